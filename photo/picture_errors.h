@@ -1,0 +1,32 @@
+#pragma once
+// The ways loading a picture can fail. The message is what the user reads.
+#include <stdexcept>
+#include <string>
+
+// The content is not a picture of the kind its extension names.
+class EInvalidGraphic : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// libjpeg refused the data; the message is "JPEG error #<libjpeg's code>".
+class EJPEG : public EInvalidGraphic {
+public:
+    explicit EJPEG(int code);
+    int Code() const { return code_; }
+
+private:
+    int code_;
+};
+
+// The file could not be opened: "Cannot open file <path>".
+class EFOpenError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The file ended inside a header: "Stream read error".
+class EReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// Where the running program lives: its settings file sits beside it.
+#include <string>
+#include <string_view>
+
+// The 1-based position at which the last occurrence of `needle` begins in
+// `haystack`; 0 when it does not occur.
+int LastPos(std::string_view needle, std::string_view haystack);
+
+// The folder of the running executable (its real path, everything before the
+// last "/"); empty when that path holds no "/".
+std::string GetExeDir();
+
+// The settings file: "Kvadrel.ini" beside the executable.
+std::string SettingsFilePath();
