@@ -1,0 +1,49 @@
+#include "mat_geometry.h"
+
+#include "int32_wrap.h"
+#include "number_text.h"
+
+// The spares and their multiples are 32-bit sums and products that wrap when
+// the sizes are absurd; every quotient is formed in the extended format from
+// the exactly converted integer, and the positions are those quotients
+// rounded to even. The captions get the quotients unrounded.
+OpeningPlacement PlaceOpening(int32_t matWidth, int32_t matHeight, int32_t openingWidth,
+                              int32_t openingHeight, TVerticalPlacement placement)
+{
+    const int32_t horizontalSpare = WrapSub(matWidth, openingWidth);
+    const int32_t verticalSpare = WrapSub(matHeight, openingHeight);
+    const Extended side = static_cast<Extended>(horizontalSpare) / 2.0L;
+
+    OpeningPlacement result{};
+    result.left = RoundEven(side);
+    result.sideMargin = side;
+    switch (placement) {
+    case vpTopEqualsSides:
+        result.top = RoundEven(side);
+        result.topMargin = side;
+        result.bottomMargin = static_cast<Extended>(verticalSpare) - side;
+        break;
+    case vpCentred:
+        // dv x 5 / 10 is dv / 2, the captions' value, as long as dv x 5 fits.
+        result.top = RoundEven(static_cast<Extended>(WrapMul(verticalSpare, 5)) / 10.0L);
+        result.topMargin = static_cast<Extended>(verticalSpare) / 2.0L;
+        result.bottomMargin = result.topMargin;
+        break;
+    case vpGoldenSection:
+    default:  // the placement choice always has one of its three items; the first is the default
+        result.topMargin = static_cast<Extended>(WrapMul(verticalSpare, 5)) / 13.0L;
+        result.bottomMargin = static_cast<Extended>(WrapMul(verticalSpare, 8)) / 13.0L;
+        result.top = RoundEven(result.topMargin);
+        break;
+    }
+    return result;
+}
+
+int32_t LockedOpeningHeight(int32_t openingWidth, double ratio, int32_t currentHeight)
+{
+    if (ratio == 0.0)
+        return currentHeight;
+    // The quotient in the extended format, not in double: for 50 / (600/402)
+    // double gives exactly 33.5 (and 34), extended a hair below it (33).
+    return RoundEven(static_cast<Extended>(openingWidth) / static_cast<Extended>(ratio));
+}
