@@ -1,7 +1,10 @@
 #pragma once
 // An INI file read and written one value at a time, the file touched on every
-// call. Section and key names match without regard to letter case; names and
-// values are 8-bit text passed on unconverted.
+// call. Section and key names match without regard to ASCII letter case; names
+// and values are 8-bit text passed on unconverted. Blanks around a value are
+// not part of it, quotes are. Where a section holds a key twice, the first one
+// counts; a section named twice counts as one, and is written back as one.
+#include <cstddef>
 #include <string>
 
 // Values longer than this many bytes are cut.
@@ -12,7 +15,11 @@ constexpr std::size_t kMaxProfileValue = 2047;
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
                                     const std::string& fallback, const std::string& path);
 
-// Sets the key's value, adding the section, the key or the file as needed.
-// The file is replaced atomically. Returns false when it could not be written.
+// Sets the key's value, adding the section, the key or the file as needed; a
+// new key goes to the end of its section, a new section to the end of the
+// file, as "key=value" lines with a blank line between sections. A value ends
+// at its first line break. The file is replaced atomically, keeping its
+// permission bits. Returns false when it could not be written, and also when
+// an existing file cannot be read, since replacing it would lose its content.
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& path);

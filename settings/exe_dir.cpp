@@ -1,0 +1,55 @@
+#include "exe_dir.h"
+
+#include <climits>
+#include <vector>
+
+#include <unistd.h>
+
+int LastPos(std::string_view needle, std::string_view haystack)
+{
+    if (needle.size() > haystack.size()) {
+        return 0;
+    }
+    for (std::size_t start = haystack.size() - needle.size() + 1; start >= 1; --start) {
+        if (haystack.compare(start - 1, needle.size(), needle) == 0) {
+            return static_cast<int>(start);
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// The running binary's resolved path; empty when the system will not say.
+std::string ExePath()
+{
+    std::vector<char> buffer(PATH_MAX + 1);
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0) {
+            return {};
+        }
+        // readlink cuts silently: a full buffer may mean a longer path.
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            return std::string(buffer.data(), static_cast<std::size_t>(length));
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+}  // namespace
+
+std::string GetExeDir()
+{
+    const std::string path = ExePath();
+    const int slash = LastPos("/", path);
+    if (slash == 0) {
+        return {};
+    }
+    return path.substr(0, static_cast<std::size_t>(slash - 1));
+}
+
+std::string SettingsFilePath()
+{
+    return GetExeDir() + "/Kvadrel.ini";
+}
