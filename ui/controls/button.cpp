@@ -1,0 +1,17 @@
+#include "button.h"
+
+#include <QPushButton>
+
+#include "application.h"
+
+TButton::TButton(QWidget* parent, const QString& caption) : TControl(new QPushButton(caption, parent))
+{
+    auto* button = static_cast<QPushButton*>(Widget());
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, button, [this] {
+        Application->Guard([this] {
+            if (OnClick)
+                OnClick(this);
+        });
+    });
+}

@@ -1,0 +1,26 @@
+#include "click_widget.h"
+
+#include <QMouseEvent>
+
+#include "application.h"
+
+void ClickWidget::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        pressed_ = true;
+}
+
+// A double click arrives as press, release, double-click, release: the second
+// release is a second click.
+void ClickWidget::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void ClickWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton || !pressed_)
+        return;
+    pressed_ = false;
+    if (rect().contains(event->position().toPoint()) && onClick)
+        Application->Guard(onClick);
+}

@@ -1,0 +1,168 @@
+#include "form.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+
+#include "application.h"
+
+namespace {
+
+int ClampCoordinate(int32_t value) { return std::clamp(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
+int ClampExtent(int32_t value) { return std::clamp(value, 0, QWIDGETSIZE_MAX); }
+
+// The client area: as large as its visible controls reach, so that the scroll
+// area shows scroll bars exactly when a control lies past the visible part.
+class ClientArea : public QWidget {
+public:
+    explicit ClientArea(QWidget* parent) : QWidget(parent) {}
+
+    void UpdateScrollRange()
+    {
+        int right = 0;
+        int bottom = 0;
+        for (QObject* object : children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (!child || !child->isVisibleTo(this))
+                continue;
+            const QRect r = child->geometry();
+            right = std::max(right, r.x() + r.width());
+            bottom = std::max(bottom, r.y() + r.height());
+        }
+        if (size() != QSize(right, bottom))
+            resize(right, bottom);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+        return QWidget::event(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            if (watched->parent() == this)
+                UpdateScrollRange();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+class FormWindow : public QWidget {
+public:
+    explicit FormWindow(TForm& form) : form_(form) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        Application->Terminate();
+    }
+
+    bool event(QEvent* event) override
+    {
+        const bool handled = QWidget::event(event);
+        // The window manager's frame is known only once it has framed the
+        // window; the outer bounds are then set again so that they, and not
+        // the client area, are what the program asked for.
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
+            isVisible() && frameGeometry() != geometry())
+            form_.WindowFramed();
+        return handled;
+    }
+
+private:
+    TForm& form_;
+};
+
+TForm::TForm(const QString& caption) : window_(new FormWindow(*this))
+{
+    window_->setWindowTitle(caption);
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+
+    scrollArea_ = new QScrollArea(window_);
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setWidgetResizable(false);
+    scrollArea_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scrollArea_->viewport()->setBackgroundRole(QPalette::Window);
+    scrollArea_->viewport()->setAutoFillBackground(true);
+
+    client_ = new ClientArea(scrollArea_);
+    client_->setBackgroundRole(QPalette::Window);
+    client_->setAutoFillBackground(true);
+    scrollArea_->setWidget(client_);
+
+    auto* layout = new QVBoxLayout(window_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollArea_);
+}
+
+TForm::~TForm() { DestroyWindow(); }
+
+void TForm::DestroyWindow()
+{
+    delete window_;
+    window_ = nullptr;
+}
+
+QWidget* TForm::Client() const { return client_; }
+QWidget* TForm::Window() const { return window_; }
+QScrollArea* TForm::ScrollArea() const { return scrollArea_; }
+
+// Until the window is shown its bounds are the ones asked for; from then on
+// the user may move and resize it, and the window system knows best.
+int32_t TForm::Left() const { return shown_ ? window_->frameGeometry().x() : left_; }
+int32_t TForm::Top() const { return shown_ ? window_->frameGeometry().y() : top_; }
+int32_t TForm::Width() const { return shown_ ? window_->frameGeometry().width() : width_; }
+int32_t TForm::Height() const { return shown_ ? window_->frameGeometry().height() : height_; }
+
+void TForm::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    ApplyBounds();
+}
+
+void TForm::ApplyBounds()
+{
+    const QRect frame = window_->frameGeometry();
+    const QRect inner = window_->geometry();
+    const int frameWidth = framed_ ? frame.width() - inner.width() : 0;
+    const int frameHeight = framed_ ? frame.height() - inner.height() : 0;
+    window_->move(ClampCoordinate(left_), ClampCoordinate(top_));
+    window_->resize(ClampExtent(width_ - frameWidth), ClampExtent(height_ - frameHeight));
+}
+
+void TForm::WindowFramed()
+{
+    if (framed_)
+        return;
+    framed_ = true;
+    ApplyBounds();
+}
+
+void TForm::Show()
+{
+    window_->setWindowState(Qt::WindowNoState);
+    window_->show();
+    shown_ = true;
+}

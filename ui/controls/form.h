@@ -1,0 +1,60 @@
+#pragma once
+// The main window: a caption, outer bounds that include the window manager's
+// frame, and a client area that scrolls by itself whenever a control reaches
+// past it.
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "object.h"
+
+class QScrollArea;
+class QWidget;
+class FormWindow;
+
+class TForm : public TObject {
+public:
+    explicit TForm(const QString& caption);
+    ~TForm() override;
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    // The parent of the window's own controls.
+    QWidget* Client() const;
+    QWidget* Window() const;
+    QScrollArea* ScrollArea() const;
+
+    // The outer bounds on the screen, frame and caption bar included.
+    int32_t Left() const;
+    int32_t Top() const;
+    int32_t Width() const;
+    int32_t Height() const;
+    void SetLeft(int32_t left) { SetBounds(left, Top(), Width(), Height()); }
+    void SetTop(int32_t top) { SetBounds(Left(), top, Width(), Height()); }
+    void SetWidth(int32_t width) { SetBounds(Left(), Top(), width, Height()); }
+    void SetHeight(int32_t height) { SetBounds(Left(), Top(), Width(), height); }
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+
+    // Shows the window in its normal state.
+    void Show();
+
+protected:
+    // Frees the window and every widget in it; a derived window calls this
+    // first in its destructor, while the controls it wraps still exist.
+    void DestroyWindow();
+
+private:
+    friend class FormWindow;
+    void ApplyBounds();
+    void WindowFramed();
+
+    FormWindow* window_;  // owned here; Qt owns everything inside it
+    QScrollArea* scrollArea_;
+    QWidget* client_;
+    int32_t left_ = 0;
+    int32_t top_ = 0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    bool framed_ = false;
+    bool shown_ = false;
+};

@@ -1,0 +1,54 @@
+#include "panel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include "application.h"
+#include "bevel_painting.h"
+#include "click_widget.h"
+
+namespace {
+
+class PanelWidget : public ClickWidget {
+public:
+    PanelWidget(QWidget* parent, const TPanel& panel) : ClickWidget(parent), panel_(panel)
+    {
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), panel_.Color());
+        const QPalette& colors = palette();
+        const QColor light = colors.color(QPalette::Light);
+        const QColor shadow = colors.color(QPalette::Dark);
+        if (panel_.Bevel() == TBevel::Raised)
+            DrawFrame3D(painter, size(), light, shadow, panel_.BevelWidth());
+        else
+            DrawFrame3D(painter, size(), shadow, light, panel_.BevelWidth());
+    }
+
+private:
+    const TPanel& panel_;
+};
+
+}  // namespace
+
+TPanel::TPanel(QWidget* parent, TBevel bevel, int bevelWidth, QPalette::ColorRole color)
+    : TControl(new PanelWidget(parent, *this)), bevel_(bevel), bevelWidth_(bevelWidth)
+{
+    color_ = Widget()->palette().color(color);
+    static_cast<ClickWidget*>(Widget())->onClick = [this] {
+        if (OnClick)
+            OnClick(this);
+    };
+}
+
+void TPanel::SetColor(const QColor& color)
+{
+    color_ = color;
+    Widget()->update();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The services that a person answers or that leave the program: the error box,
+// the two dialogs and the shell's "open". The window reaches them only through
+// here, so tests can answer them without a person.
+#include <QColor>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class TOpenDialog;
+class TColorDialog;
+
+struct PlatformSeams {
+    // A modal box with a stop icon and an OK button; owned by the active window,
+    // or by none for the report that ends the program.
+    std::function<void(const QString& caption, const QString& text, bool ownedByWindow)> errorBox;
+    // Each returns true when the user confirmed, having filled in the dialog's result.
+    std::function<bool(TOpenDialog& dialog)> openDialog;
+    std::function<bool(TColorDialog& dialog)> colorDialog;
+    // Hands an address to the desktop; the result is not used.
+    std::function<void(const QUrl& url)> openUrl;
+};
+
+// The seams in use; they start as the real services.
+PlatformSeams& Seams();
+
+// The real services, for restoring after a test.
+PlatformSeams RealSeams();

@@ -1,0 +1,186 @@
+// The main window's layout: every control at its place with its first text,
+// the keyboard order, and which handler each control's event runs.
+#include "passepartout.h"
+
+#include <QFont>
+#include <QRadioButton>
+#include <QWidget>
+
+#include "jpeg_image.h"
+#include "sample_photo.h"
+
+int32_t PpW = 0, PpH = 0;
+int32_t BW = 0, BH = 0;
+int32_t FotW = 0, FotH = 0;
+double Ratio = 0.0;
+std::string BilledFil;
+
+const char* const kWebLogAddress = "https://kvadrel.example/blog/";
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const QString kUsageLines[] = {
+    QStringLiteral("Anvendelsen giver næsten sig selv."),
+    QStringLiteral("Indtast størrelse på passepartout og billede, og vælg derefter hvordan billedet skal "),
+    QStringLiteral("placeres."),
+    QStringLiteral("Skær passepartout efter målene."),
+    QStringLiteral("Og det er det! God fornøjelse."),
+    QStringLiteral("Sluk dette ved at trykke på knappen igen."),
+};
+
+template <typename Control>
+std::unique_ptr<Control> Place(std::unique_ptr<Control> control, int left, int top, int width, int height)
+{
+    control->SetBounds(left, top, width, height);
+    return control;
+}
+
+std::unique_ptr<TLabel> MakeLabel(QWidget* parent, int left, int top, const QString& caption)
+{
+    auto label = std::make_unique<TLabel>(parent);
+    label->SetBounds(left, top, 0, 0);
+    label->SetCaption(caption);
+    return label;
+}
+
+// The measures: fixed width, a longer text is cut at the right edge.
+std::unique_ptr<TLabel> MakeMeasure(QWidget* parent, int left, int top, const QString& caption)
+{
+    auto label = std::make_unique<TLabel>(parent, false);
+    label->SetBounds(left, top, 35, 13);
+    label->SetCaption(caption);
+    return label;
+}
+
+std::unique_ptr<TEdit> MakeEdit(QWidget* parent, int left, int top, const QString& text, const QString& name)
+{
+    auto edit = Place(std::make_unique<TEdit>(parent), left, top, 35, 21);
+    edit->SetText(text);
+    edit->Widget()->setAccessibleName(name);
+    return edit;
+}
+
+// In the order of creation, which is also the stacking order: the usage text
+// lies above the preview.
+void CreateControls(TForm1& form)
+{
+    QWidget* client = form.Client();
+
+    form.Label1 = MakeLabel(client, 32, 528, QStringLiteral("Se om der er nyt på programmørens site:"));
+    form.Label4 = MakeLabel(client, 32, 584, QStringLiteral("Kvadrel v3.1 · skæremål til passepartouter"));
+    {
+        QPalette colors = form.Label4->Widget()->palette();
+        colors.setColor(QPalette::WindowText, colors.color(QPalette::Base));
+        form.Label4->Widget()->setPalette(colors);
+    }
+
+    form.Panel1 = Place(std::make_unique<TPanel>(client, TBevel::Raised, 1, QPalette::Shadow), 216, 50, 400, 400);
+    form.Panel2 = Place(std::make_unique<TPanel>(form.Panel1->Client(), TBevel::Lowered, 3, QPalette::Button), 1, 1, 498, 500);
+    form.Image1 = Place(std::make_unique<TImage>(form.Panel2->Client()), 0, 0, 595, 293);
+    form.Image1->SetPicture(TJPEGImage::FromBytes(SamplePhotoJpeg()));
+
+    form.RadioGroup1 = std::make_unique<TRadioGroup>(
+        client, QStringLiteral("Vertikal placering"),
+        QStringList{QStringLiteral("Det gyldne snit"), QStringLiteral("Overkant lig sider"), QStringLiteral("Centreret")},
+        0, 30, 302, 155, 100);
+
+    form.GroupBox1 = Place(std::make_unique<TGroupBox>(client, QStringLiteral("Passepartout størrelse mm")), 30, 50, 155, 70);
+    form.Label2 = MakeLabel(form.GroupBox1->Client(), 10, 28, QStringLiteral("B:"));
+    form.Label3 = MakeLabel(form.GroupBox1->Client(), 80, 28, QStringLiteral("H:"));
+    form.PpWidth = MakeEdit(form.GroupBox1->Client(), 25, 24, QStringLiteral("400"), QStringLiteral("Passepartout bredde mm"));
+    form.PpHeight = MakeEdit(form.GroupBox1->Client(), 95, 24, QStringLiteral("300"), QStringLiteral("Passepartout højde mm"));
+
+    form.GroupBox2 = Place(std::make_unique<TGroupBox>(client, QStringLiteral("Udskæring mm")), 30, 220, 155, 70);
+    form.Label5 = MakeLabel(form.GroupBox2->Client(), 10, 28, QStringLiteral("B:"));
+    form.Label6 = MakeLabel(form.GroupBox2->Client(), 80, 28, QStringLiteral("H:"));
+    form.lblRatio = MakeLabel(form.GroupBox2->Client(), 104, 48, QStringLiteral("form.lblRatio"));
+    form.BWidth = MakeEdit(form.GroupBox2->Client(), 25, 24, QStringLiteral("300"), QStringLiteral("Udskæring bredde mm"));
+    form.BHeight = MakeEdit(form.GroupBox2->Client(), 95, 24, QStringLiteral("201"), QStringLiteral("Udskæring højde mm"));
+    form.Lock = Place(std::make_unique<TCheckBox>(form.GroupBox2->Client(), QStringLiteral("Lås forhold")), 24, 48, 73, 13);
+
+    form.GroupBox3 = Place(std::make_unique<TGroupBox>(client, QStringLiteral("Skæremål")), 30, 422, 155, 100);
+    form.Label8 = MakeLabel(form.GroupBox3->Client(), 15, 20, QStringLiteral("Top:"));
+    form.Label9 = MakeLabel(form.GroupBox3->Client(), 15, 44, QStringLiteral("Bund:"));
+    form.Label10 = MakeLabel(form.GroupBox3->Client(), 15, 68, QStringLiteral("Sider:"));
+    form.LblTop = MakeMeasure(form.GroupBox3->Client(), 72, 20, QStringLiteral("form.LblTop"));
+    form.LblBot = MakeMeasure(form.GroupBox3->Client(), 72, 44, QStringLiteral("form.LblBot"));
+    form.LblSide = MakeMeasure(form.GroupBox3->Client(), 72, 68, QStringLiteral("form.LblSide"));
+    form.LblSide->Widget()->setLayoutDirection(Qt::LeftToRight);
+
+    form.Button1 = Place(std::make_unique<TButton>(client, QStringLiteral("Om brug")), 32, 16, 75, 25);
+    form.Memo1 = Place(std::make_unique<TMemo>(client), 220, 350, 400, 105);
+    form.Memo1->SetLines(QStringList(std::begin(kUsageLines), std::end(kUsageLines)));
+    form.Memo1->SetVisible(false);
+    form.Button2 = Place(std::make_unique<TButton>(client, QStringLiteral("Bloggen")), 32, 552, 75, 25);
+    form.NyBilledfil = Place(std::make_unique<TButton>(client, QStringLiteral("Nyt billede")), 112, 16, 75, 25);
+
+    form.OpenDialog1 = std::make_unique<TOpenDialog>();
+    form.OpenDialog1->Filter = QStringLiteral("jpeg|*.jpg");
+
+    form.GroupBox4 = Place(std::make_unique<TGroupBox>(client, QStringLiteral("Fotostørrelse px.")), 32, 136, 153, 73);
+    form.FWidth = MakeEdit(form.GroupBox4->Client(), 25, 24, QStringLiteral("form.FWidth"), QStringLiteral("Foto bredde px"));
+    form.FHeight = MakeEdit(form.GroupBox4->Client(), 95, 24, QStringLiteral("form.FHeight"), QStringLiteral("Foto højde px"));
+    form.FWidth->SetEnabled(false);
+    form.FHeight->SetEnabled(false);
+    form.Label7 = MakeLabel(form.GroupBox4->Client(), 10, 28, QStringLiteral("B:"));
+    form.Label11 = MakeLabel(form.GroupBox4->Client(), 80, 28, QStringLiteral("H:"));
+    form.LblFotWmm = MakeLabel(form.GroupBox4->Client(), 24, 48, QStringLiteral("LblFotW"));
+    form.Label13 = MakeLabel(form.GroupBox4->Client(), 76, 48, QStringLiteral("mm @ 300 dpi"));
+
+    form.ColorDialog1 = std::make_unique<TColorDialog>();
+}
+
+void SetTabOrder(TForm1& form)
+{
+    // Tab enters the placement choice at its selected option, then runs down
+    // the fields and the buttons; hidden and disabled controls are passed over.
+    QWidget* const order[] = {form.RadioGroup1->SelectedButton(), form.PpWidth->Widget(), form.PpHeight->Widget(),
+                              form.BWidth->Widget(),               form.BHeight->Widget(), form.Lock->Widget(),
+                              form.Button1->Widget(),              form.Memo1->Widget(),   form.Button2->Widget(),
+                              form.NyBilledfil->Widget()};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    QWidget::setTabOrder(order[std::size(order) - 1], order[0]);
+    form.RadioGroup1->SelectedButton()->setFocus();
+}
+
+void AttachHandlers(TForm1& form)
+{
+    auto recompute = [&form](TObject* sender) { form.BtnSetPanelClick(sender); };
+    form.PpWidth->OnChange = recompute;
+    form.PpHeight->OnChange = recompute;
+    form.BWidth->OnChange = recompute;
+    form.BHeight->OnChange = recompute;
+    form.RadioGroup1->OnClick = recompute;
+    form.Image1->OnClick = recompute;
+    form.Lock->OnClick = [&form](TObject* sender) { form.LockClick(sender); };
+    form.Button1->OnClick = [&form](TObject* sender) { form.Button1Click(sender); };
+    form.Button2->OnClick = [&form](TObject* sender) { form.Label1Click(sender); };
+    form.NyBilledfil->OnClick = [&form](TObject* sender) { form.NyBilledfilClick(sender); };
+    form.Panel1->OnClick = [&form](TObject* sender) { form.Panel1Click(sender); };
+}
+
+}  // namespace
+
+TForm1::TForm1() : TForm(QStringLiteral("Kvadrel v3.1"))
+{
+    Form1 = this;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    Window()->setFont(font);
+    SetBounds(379, 101, 720, 629);
+
+    CreateControls(*this);
+    SetTabOrder(*this);
+    // Handlers are attached last: reading the layout runs none of them.
+    AttachHandlers(*this);
+}
+
+TForm1::~TForm1()
+{
+    DestroyWindow();
+    if (Form1 == this)
+        Form1 = nullptr;
+}

@@ -1,0 +1,60 @@
+// The recomputation that runs whenever an input changes: sizes, the ratio
+// lock, the placement, the three cutting measures and the preview's geometry.
+#include "int32_wrap.h"
+#include "mat_geometry.h"
+#include "number_text.h"
+#include "passepartout.h"
+
+namespace {
+
+int32_t SizeIn(const TEdit& field) { return ParseIntText(field.Text().toLocal8Bit().toStdString()).value; }
+
+QString MeasureText(Extended millimetres) { return QString::fromLatin1(FixedToText(millimetres, 5, 1).c_str()); }
+
+// The photo fills the opening inside its bevel, the way the mat's cut edge
+// frames a print.
+void FitPhotoInOpening(const TPanel& opening, TImage& photo)
+{
+    const int32_t bevel = opening.BevelWidth();
+    photo.SetHeight(WrapSub(opening.Height(), WrapMul(2, bevel)));
+    photo.SetWidth(WrapSub(opening.Width(), WrapMul(2, bevel)));
+    photo.SetTop(bevel);
+    photo.SetLeft(bevel);
+}
+
+}  // namespace
+
+void TForm1::BtnSetPanelClick(TObject*)
+{
+    PpW = SizeIn(*PpWidth);
+    Panel1->SetWidth(PpW);
+    PpH = SizeIn(*PpHeight);
+    Panel1->SetHeight(PpH);
+    BW = SizeIn(*BWidth);
+    Panel2->SetWidth(BW);
+
+    if (Lock->Checked()) {
+        BH = LockedOpeningHeight(BW, Ratio, BH);
+        // When this changes the text, the field's change event recomputes
+        // once more, nested, and arrives at the same height.
+        BHeight->SetText(QString::fromLatin1(IntToText(BH).c_str()));
+    } else {
+        BH = SizeIn(*BHeight);
+    }
+    Panel2->SetHeight(BH);
+
+    const auto placement = static_cast<TVerticalPlacement>(RadioGroup1->ItemIndex());
+    const OpeningPlacement opening = PlaceOpening(PpW, PpH, BW, BH, placement);
+    Panel2->SetTop(opening.top);
+    if (placement == vpCentred) {
+        LblTop->SetCaption(MeasureText(opening.topMargin));
+        Panel2->SetLeft(opening.left);
+    } else {
+        Panel2->SetLeft(opening.left);
+        LblTop->SetCaption(MeasureText(opening.topMargin));
+    }
+    LblBot->SetCaption(MeasureText(opening.bottomMargin));
+    LblSide->SetCaption(MeasureText(opening.sideMargin));
+
+    FitPhotoInOpening(*Panel2, *Image1);
+}
