@@ -20,7 +20,10 @@ ParsedInt ParseIntText(std::string_view text);
 std::string IntToText(int32_t value);
 
 // `decimals` digits after a full stop, a half rounded away from zero,
-// padded with blanks in front to `width` characters (never cut).
+// padded with blanks in front to `width` (at most 255) characters, never cut.
+// |x| is first rounded to 17 decimals (18 significant digits from 10 on),
+// so an extended value a hair below a half counts as the half. A negative x
+// keeps its "-" even when every digit shown is zero.
 std::string FixedToText(Extended x, int width, int decimals);
 
 // Nearest integer, a half going to the even neighbour. Outside the 32-bit

@@ -175,16 +175,21 @@ protected:
             if (std::setlocale(LC_NUMERIC, name) != nullptr)
                 return;
         const std::string folder = ::testing::TempDir() + "kvadrel_locale";
+        if (UseLocaleFrom(folder))
+            return;
         const std::string command = "mkdir -p '" + folder + "' && localedef -i da_DK -f UTF-8 '" + folder +
                                     "/da_DK.UTF-8' >/dev/null 2>&1";
-        if (std::system(command.c_str()) == 0) {
-            setenv("LOCPATH", folder.c_str(), 1);
-            const bool switched = std::setlocale(LC_NUMERIC, "da_DK.UTF-8") != nullptr;
-            unsetenv("LOCPATH");
-            if (switched)
-                return;
-        }
+        if (std::system(command.c_str()) == 0 && UseLocaleFrom(folder))
+            return;
         GTEST_SKIP() << "no locale with a decimal comma available";
+    }
+
+    static bool UseLocaleFrom(const std::string& folder)
+    {
+        setenv("LOCPATH", folder.c_str(), 1);
+        const bool switched = std::setlocale(LC_NUMERIC, "da_DK.UTF-8") != nullptr;
+        unsetenv("LOCPATH");
+        return switched;
     }
 
     void TearDown() override { std::setlocale(LC_NUMERIC, previous_.c_str()); }
