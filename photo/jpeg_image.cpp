@@ -1,0 +1,300 @@
+#include "jpeg_image.h"
+
+#include <jerror.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "jpeg_error_handler.h"
+#include "picture_errors.h"
+
+namespace {
+
+// Rows handed to libjpeg per call: more than one iMCU row of 4:2:0 data, so
+// each call can empty libjpeg's row buffer at once.
+constexpr int kRowsPerRead = 32;
+
+// Grayscale photos get an 8-bit colour map of this many greys.
+constexpr int kGrayLevels = 236;
+
+// What is not decoded (after a failure) shows as mid grey.
+constexpr uchar kNeutralGray = 128;
+constexpr int kNeutralGrayIndex = 118; // the map's entry for 128
+
+// Progressive and multi-scan files keep all coefficients in memory; beyond
+// this libjpeg fails (no backing store) instead of exhausting memory.
+constexpr long kMaxCoefficientMemory = 1024L * 1024 * 1024;
+
+j_common_ptr Common(jpeg_decompress_struct* info)
+{
+    return reinterpret_cast<j_common_ptr>(info);
+}
+
+// The steps below each run one libjpeg call under setjmp. They hold no C++
+// objects, so libjpeg's longjmp back into them skips no destructor.
+
+bool TryCreate(jpeg_decompress_struct* info)
+{
+    if (setjmp(JpegErrorJump(Common(info))))
+        return false;
+    jpeg_create_decompress(info);
+    return true;
+}
+
+bool TryReadHeader(jpeg_decompress_struct* info, const unsigned char* data, unsigned long size)
+{
+    if (setjmp(JpegErrorJump(Common(info))))
+        return false;
+    jpeg_mem_src(info, data, size);
+    jpeg_read_header(info, TRUE);
+    return true;
+}
+
+bool TryCalcOutputDimensions(jpeg_decompress_struct* info)
+{
+    if (setjmp(JpegErrorJump(Common(info))))
+        return false;
+    jpeg_calc_output_dimensions(info);
+    return true;
+}
+
+bool TryStart(jpeg_decompress_struct* info)
+{
+    if (setjmp(JpegErrorJump(Common(info))))
+        return false;
+    jpeg_start_decompress(info);
+    return true;
+}
+
+bool TryReadRows(jpeg_decompress_struct* info, JSAMPARRAY rows, JDIMENSION count, JDIMENSION* read)
+{
+    if (setjmp(JpegErrorJump(Common(info))))
+        return false;
+    *read = jpeg_read_scanlines(info, rows, count);
+    return true;
+}
+
+bool TryFinish(jpeg_decompress_struct* info)
+{
+    if (setjmp(JpegErrorJump(Common(info))))
+        return false;
+    jpeg_finish_decompress(info);
+    return true;
+}
+
+// One libjpeg decompressor, destroyed on every path out of its owner.
+class TDecompressor {
+public:
+    TDecompressor() { info_.err = InitJpegErrorHandler(errors_); }
+    ~TDecompressor() { jpeg_destroy_decompress(&info_); }
+    TDecompressor(const TDecompressor&) = delete;
+    TDecompressor& operator=(const TDecompressor&) = delete;
+
+    jpeg_decompress_struct* Info() { return &info_; }
+    int Code() const { return errors_.manager.msg_code; }
+
+    // Reads the markers up to the first scan. False when libjpeg refused them.
+    bool ReadHeader(const QByteArray& compressed)
+    {
+        if (!TryCreate(&info_))
+            return false;
+        info_.mem->max_memory_to_use = kMaxCoefficientMemory;
+        return TryReadHeader(&info_, reinterpret_cast<const unsigned char*>(compressed.constData()),
+                             static_cast<unsigned long>(compressed.size()));
+    }
+
+private:
+    // jpeg_destroy_decompress is safe on a zeroed struct, also after a failed
+    // create, so the struct starts zeroed.
+    jpeg_decompress_struct info_{};
+    TJpegErrorHandler errors_{};
+};
+
+void FillNeutral(QImage& bitmap, int fromRow, int toRow)
+{
+    uchar* const bits = bitmap.bits();
+    const qsizetype stride = bitmap.bytesPerLine();
+    for (int y = fromRow; y < toRow; ++y) {
+        uchar* const row = bits + stride * y;
+        switch (bitmap.format()) {
+        case QImage::Format_Indexed8: std::memset(row, kNeutralGrayIndex, size_t(stride)); break;
+        case QImage::Format_RGB32:
+            std::fill_n(reinterpret_cast<QRgb*>(row), bitmap.width(), qRgb(kNeutralGray, kNeutralGray, kNeutralGray));
+            break;
+        default: std::memset(row, kNeutralGray, size_t(stride)); break;
+        }
+    }
+}
+
+// libjpeg's map of evenly spaced greys (as its one-pass quantizer builds it),
+// set before decoding so that a failed start still shows grey.
+void SetGrayColourTable(QImage& bitmap)
+{
+    QList<QRgb> table(kGrayLevels);
+    for (int i = 0; i < kGrayLevels; ++i) {
+        const int gray = (i * 255 + (kGrayLevels - 1) / 2) / (kGrayLevels - 1);
+        table[i] = qRgb(gray, gray, gray);
+    }
+    bitmap.setColorTable(table);
+}
+
+void SetColourTableFromLibjpeg(QImage& bitmap, const jpeg_decompress_struct& info)
+{
+    QList<QRgb> table(info.actual_number_of_colors);
+    for (int i = 0; i < info.actual_number_of_colors; ++i) {
+        const int gray = info.colormap[0][i];
+        table[i] = qRgb(gray, gray, gray);
+    }
+    bitmap.setColorTable(table);
+}
+
+// libjpeg's CMYK rows (YCCK already converted) to RGB. Adobe's writers store
+// the inks inverted, which is what their marker says.
+void CmykToRgb(const uchar* cmyk, uchar* out, int width, QImage::Format format, bool inverted)
+{
+    for (int x = 0; x < width; ++x, cmyk += 4) {
+        int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        const int r = (c * k + 127) / 255, g = (m * k + 127) / 255, b = (y * k + 127) / 255;
+        if (format == QImage::Format_RGB32) {
+            reinterpret_cast<QRgb*>(out)[x] = qRgb(r, g, b);
+        } else {
+            out[3 * x] = uchar(r);
+            out[3 * x + 1] = uchar(g);
+            out[3 * x + 2] = uchar(b);
+        }
+    }
+}
+
+} // namespace
+
+int64_t BitmapBytes(int64_t width, int64_t height, int bytesPerPixel)
+{
+    return (width * bytesPerPixel + 3) / 4 * 4 * height;
+}
+
+int32_t ScaledJpegSide(int32_t side, int denominator)
+{
+    return int32_t((int64_t{side} + denominator - 1) / denominator);
+}
+
+int JpegScaleDenominator(int32_t width, int32_t height, int bytesPerPixel, int64_t maxBytes)
+{
+    for (int denominator : {1, 2, 4})
+        if (BitmapBytes(ScaledJpegSide(width, denominator), ScaledJpegSide(height, denominator), bytesPerPixel) <=
+            maxBytes)
+            return denominator;
+    return 8;
+}
+
+int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, QImage& bitmap)
+{
+    bitmap = QImage();
+    if (compressed.isEmpty())
+        return 0;
+    TDecompressor decompressor;
+    jpeg_decompress_struct* const info = decompressor.Info();
+    if (!decompressor.ReadHeader(compressed))
+        return decompressor.Code();
+
+    // The same quality as djpeg's defaults.
+    info->dct_method = JDCT_ISLOW;
+    info->do_fancy_upsampling = TRUE;
+
+    const bool gray = info->jpeg_color_space == JCS_GRAYSCALE;
+    const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+    const QImage::Format format = gray ? QImage::Format_Indexed8 : colourFormat;
+    int bytesPerPixel = format == QImage::Format_RGB32 ? 4 : 3;
+    if (gray) {
+        bytesPerPixel = 1;
+        info->out_color_space = JCS_GRAYSCALE;
+        info->quantize_colors = TRUE;
+        info->desired_number_of_colors = kGrayLevels;
+    } else if (cmyk) {
+        info->out_color_space = JCS_CMYK;
+    } else {
+        info->out_color_space = format == QImage::Format_RGB32 ? JCS_EXT_BGRX : JCS_EXT_RGB;
+    }
+    info->scale_num = 1;
+    info->scale_denom = unsigned(JpegScaleDenominator(int32_t(info->image_width), int32_t(info->image_height),
+                                                      bytesPerPixel));
+    if (!TryCalcOutputDimensions(info))
+        return decompressor.Code();
+
+    const int width = int(info->output_width), height = int(info->output_height);
+    bitmap = QImage(width, height, format);
+    if (bitmap.isNull())
+        return JERR_OUT_OF_MEMORY;
+    if (gray)
+        SetGrayColourTable(bitmap);
+
+    if (!TryStart(info)) {
+        FillNeutral(bitmap, 0, height);
+        return decompressor.Code();
+    }
+    if (gray)
+        SetColourTableFromLibjpeg(bitmap, *info);
+
+    uchar* const bits = bitmap.bits();
+    const qsizetype stride = bitmap.bytesPerLine();
+    std::vector<uchar> cmykRows(cmyk ? size_t(width) * 4 * kRowsPerRead : 0);
+    JSAMPROW rows[kRowsPerRead];
+    while (int(info->output_scanline) < height) {
+        const int top = int(info->output_scanline);
+        const int count = std::min(kRowsPerRead, height - top);
+        // Filled first: a failure inside the call may leave some rows unwritten.
+        FillNeutral(bitmap, top, top + count);
+        for (int i = 0; i < count; ++i)
+            rows[i] = cmyk ? cmykRows.data() + size_t(width) * 4 * size_t(i) : bits + stride * (top + i);
+        JDIMENSION read = 0;
+        if (!TryReadRows(info, rows, JDIMENSION(count), &read)) {
+            FillNeutral(bitmap, top + count, height);
+            return decompressor.Code();
+        }
+        if (cmyk)
+            for (JDIMENSION i = 0; i < read; ++i)
+                CmykToRgb(rows[i], bits + stride * (top + int(i)), width, format, info->saw_Adobe_marker);
+        if (read == 0) { // only a suspending data source does this; ours never suspends
+            FillNeutral(bitmap, top + count, height);
+            return 0;
+        }
+    }
+    if (!TryFinish(info))
+        return decompressor.Code();
+    return 0;
+}
+
+std::unique_ptr<TJPEGImage> TJPEGImage::FromBytes(QByteArray compressed)
+{
+    int32_t width = 0, height = 0;
+    if (!compressed.isEmpty()) {
+        TDecompressor decompressor;
+        if (!decompressor.ReadHeader(compressed))
+            throw EJPEG(decompressor.Code());
+        width = int32_t(decompressor.Info()->image_width);
+        height = int32_t(decompressor.Info()->image_height);
+    }
+    return std::unique_ptr<TJPEGImage>(new TJPEGImage(std::move(compressed), width, height));
+}
+
+TJPEGImage::TJPEGImage(QByteArray compressed, int32_t width, int32_t height)
+    : compressed_(std::move(compressed)), width_(width), height_(height)
+{
+}
+
+const QImage& TJPEGImage::Bitmap()
+{
+    if (!decoded_) {
+        decoded_ = true;
+        const int code = DecodeJpegBitmap(compressed_, kJpegColourFormat, bitmap_);
+        if (code != 0)
+            throw EJPEG(code);
+    }
+    return bitmap_;
+}

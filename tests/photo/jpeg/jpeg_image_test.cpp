@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSet>
+
+#include <jerror.h>
+
+#include "jpeg_encode.h"
+#include "jpeg_image.h"
+#include "jpeg_test_data.h"
+#include "picture_errors.h"
+
+namespace {
+
+// Throws when libjpeg refuses the header; otherwise returns the picture.
+std::unique_ptr<TJPEGImage> Load(const QByteArray& bytes)
+{
+    return TJPEGImage::FromBytes(bytes);
+}
+
+int LoadCode(const QByteArray& bytes)
+{
+    try {
+        Load(bytes);
+    } catch (const EJPEG& error) {
+        return error.Code();
+    }
+    return 0;
+}
+
+QByteArray ReadFixture(const char* name)
+{
+    QFile file(QStringLiteral(JPEG_FIXTURES_DIR "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("missing fixture ") + name);
+    return file.readAll();
+}
+
+} // namespace
+
+TEST(JpegScale, LeastReductionThatFits)
+{
+    const int64_t fourMiB = 4 * 1024 * 1024;
+    struct {
+        int32_t width, height;
+        int bytesPerPixel;
+        int64_t maxBytes;
+        int denominator;
+    } const cases[] = {
+        {6000, 4000, 4, kMaxJpegBitmapBytes, 1},
+        {20000, 15000, 3, kMaxJpegBitmapBytes, 2}, // 900 MB at full size, 225 MB at 1/2
+        {65500, 65500, 1, kMaxJpegBitmapBytes, 4},
+        {65500, 65500, 3, kMaxJpegBitmapBytes, 8},
+        {65500, 65500, 4, kMaxJpegBitmapBytes, 8},
+        {1024, 1024, 4, fourMiB, 1}, // exactly at the cap
+        {1024, 1024, 4, fourMiB - 1, 2},
+        {1025, 1, 3, 3076, 1}, // 3075 bytes padded to 3076
+        {1025, 1, 3, 3075, 2},
+        {100, 100, 4, 1, 8}, // nothing fits: the smallest scale
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JpegScaleDenominator(c.width, c.height, c.bytesPerPixel, c.maxBytes), c.denominator)
+            << c.width << " x " << c.height << " x " << c.bytesPerPixel << " within " << c.maxBytes;
+    EXPECT_EQ(ScaledJpegSide(65500, 8), 8188); // rounded up, as libjpeg does
+    EXPECT_EQ(ScaledJpegSide(7, 2), 4);
+}
+
+TEST(JpegLoad, SizeComesFromTheHeaderAlone)
+{
+    for (bool progressive : {false, true}) {
+        const QByteArray jpeg = TestJpeg(37, 23, progressive);
+        const auto whole = Load(jpeg);
+        const auto headerOnly = Load(CutAfterScanHeader(jpeg));
+        EXPECT_EQ(whole->Width(), 37);
+        EXPECT_EQ(whole->Height(), 23);
+        EXPECT_EQ(headerOnly->Width(), 37);
+        EXPECT_EQ(headerOnly->Height(), 23);
+    }
+    const auto huge = Load(CutAfterScanHeader(WithFrameSize(TestJpeg(8, 8, false), 65500, 40000)));
+    EXPECT_EQ(huge->Width(), 65500);
+    EXPECT_EQ(huge->Height(), 40000);
+}
+
+TEST(JpegLoad, EmptyDataIsAnEmptyPicture)
+{
+    const auto empty = Load(QByteArray());
+    EXPECT_EQ(empty->Width(), 0);
+    EXPECT_EQ(empty->Height(), 0);
+    EXPECT_NO_THROW(EXPECT_TRUE(empty->Bitmap().isNull()));
+}
+
+TEST(JpegLoad, RefusedHeaderThrowsLibjpegsCode)
+{
+    const auto error = [] {
+        try {
+            Load(QByteArray("not a picture"));
+        } catch (const EJPEG& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    }();
+    EXPECT_EQ(error, "JPEG error #" + std::to_string(JERR_NO_SOI));
+}
+
+// The damaged files of fixtures/, each loaded and, when it loads, drawn twice.
+TEST(JpegFixtures, EachGivesAPictureOrLibjpegsCode)
+{
+    for (const TJpegFixture& fixture : JpegFixtures()) {
+        SCOPED_TRACE(fixture.name);
+        const QByteArray bytes = ReadFixture(fixture.name);
+        EXPECT_LT(bytes.size(), 1024);
+        EXPECT_EQ(LoadCode(bytes), fixture.loadCode);
+        if (fixture.loadCode != 0)
+            continue;
+        const auto picture = Load(bytes);
+        EXPECT_EQ(picture->Width(), fixture.width);
+        EXPECT_EQ(picture->Height(), fixture.height);
+        if (int64_t{fixture.width} * fixture.height > 1'000'000)
+            continue; // drawn in JpegDecode.HugeHeaderIsDecodedReduced
+        int drawCode = 0;
+        try {
+            picture->Bitmap();
+        } catch (const EJPEG& error) {
+            drawCode = error.Code();
+        }
+        EXPECT_EQ(drawCode, fixture.drawCode);
+        const QImage* first = nullptr;
+        EXPECT_NO_THROW(first = &picture->Bitmap());
+        EXPECT_EQ(first->size(), QSize(fixture.width, fixture.height));
+        EXPECT_EQ(&picture->Bitmap(), first); // kept, not decoded again
+    }
+}
+
+struct TColourCase {
+    const char* name;
+    bool progressive;
+    QImage::Format format;
+};
+
+class JpegColourDecode : public testing::TestWithParam<TColourCase> {};
+
+TEST_P(JpegColourDecode, MatchesTheSourcePhoto)
+{
+    const TColourCase& c = GetParam();
+    const QImage source = TestPhoto(203, 131); // odd sizes: partial MCUs
+    const QByteArray jpeg = EncodeJpeg(source, 90, c.progressive);
+    QImage bitmap;
+    ASSERT_EQ(DecodeJpegBitmap(jpeg, c.format, bitmap), 0);
+    ASSERT_EQ(bitmap.format(), c.format);
+    ASSERT_EQ(bitmap.size(), source.size());
+    EXPECT_LT(MeanAbsDiff(bitmap, source), 2.5);
+    if (c.format == QImage::Format_RGB32) { // Qt takes RGB32's padding byte to be 0xFF
+        for (int y = 0; y < bitmap.height(); y += 13) {
+            for (int x = 0; x < bitmap.width(); x += 7) {
+                ASSERT_EQ(qAlpha(reinterpret_cast<const QRgb*>(bitmap.constScanLine(y))[x]), 255);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, JpegColourDecode,
+                         testing::Values(TColourCase{"BaselineRgb32", false, QImage::Format_RGB32},
+                                         TColourCase{"ProgressiveRgb32", true, QImage::Format_RGB32},
+                                         TColourCase{"BaselineRgb888", false, QImage::Format_RGB888},
+                                         TColourCase{"ProgressiveRgb888", true, QImage::Format_RGB888}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(JpegDecode, PictureDrawsInTheChosenFormatOnce)
+{
+    const QImage source = TestPhoto(64, 48);
+    const auto picture = Load(EncodeJpeg(source, 90, true));
+    const QImage& bitmap = picture->Bitmap();
+    EXPECT_EQ(bitmap.format(), kJpegColourFormat);
+    EXPECT_LT(MeanAbsDiff(bitmap, source), 2.5);
+    EXPECT_EQ(&picture->Bitmap(), &bitmap);
+}
+
+TEST(JpegDecode, GrayscaleGivesAtMost236Greys)
+{
+    for (bool progressive : {false, true}) {
+        const QImage source = TestPhoto(120, 80).convertToFormat(QImage::Format_Grayscale8);
+        const auto picture = Load(EncodeJpeg(source, 90, progressive));
+        const QImage& bitmap = picture->Bitmap();
+        ASSERT_EQ(bitmap.format(), QImage::Format_Indexed8);
+        EXPECT_LE(bitmap.colorCount(), 236);
+        EXPECT_GE(bitmap.colorCount(), 200);
+        for (QRgb entry : bitmap.colorTable())
+            EXPECT_TRUE(qRed(entry) == qGreen(entry) && qGreen(entry) == qBlue(entry));
+        EXPECT_LT(MeanAbsDiff(bitmap, source), 3.0);
+    }
+}
+
+TEST(JpegDecode, FourComponentInksBecomeRgb)
+{
+    const QImage source = TestPhoto(48, 40);
+    struct {
+        const char* name;
+        J_COLOR_SPACE space;
+        bool adobe;
+    } const cases[] = {{"Adobe CMYK", JCS_CMYK, true}, {"Adobe YCCK", JCS_YCCK, true}, {"plain CMYK", JCS_CMYK, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+            QImage bitmap;
+            ASSERT_EQ(DecodeJpegBitmap(CmykJpeg(source, c.space, c.adobe), format, bitmap), 0);
+            EXPECT_EQ(bitmap.format(), format);
+            EXPECT_LT(MeanAbsDiff(bitmap, source), 2.5);
+        }
+    }
+}
+
+// libjpeg reads the markers after the first scan of a progressive file only
+// when drawing, so damage there passes the load and fails the drawing.
+TEST(JpegDecode, FailureWhileDrawingThrowsOnceAndKeepsTheBitmap)
+{
+    const QByteArray progressive = TestJpeg(40, 30, true);
+    const auto picture = Load(InsertedAfterFirstScan(progressive, SecondFrameSegment(progressive)));
+    EXPECT_EQ(picture->Width(), 40);
+    try {
+        picture->Bitmap();
+        ADD_FAILURE() << "no failure while drawing";
+    } catch (const EJPEG& error) {
+        EXPECT_EQ(error.Code(), JERR_SOF_DUPLICATE);
+    }
+    const QImage* kept = nullptr;
+    ASSERT_NO_THROW(kept = &picture->Bitmap());
+    EXPECT_EQ(kept->size(), QSize(40, 30));
+    // Nothing was decoded: the whole bitmap is the neutral grey.
+    EXPECT_EQ(kept->pixel(0, 0), qRgb(128, 128, 128));
+    EXPECT_EQ(kept->pixel(39, 29), qRgb(128, 128, 128));
+}
+
+TEST(JpegDecode, PixelsDecodedBeforeAFailureStay)
+{
+    // A single-scan file has all its rows decoded before libjpeg reads the
+    // markers behind the scan.
+    const QImage source = TestPhoto(64, 48);
+    const QByteArray baseline = EncodeJpeg(source, 90, false);
+    const int end = FindSegment(baseline, 0xD9);
+    const QByteArray damaged = QByteArray(baseline).insert(end, SecondFrameSegment(baseline));
+    const auto picture = Load(damaged);
+    EXPECT_THROW(picture->Bitmap(), EJPEG);
+    EXPECT_LT(MeanAbsDiff(picture->Bitmap(), source), 2.5);
+}
+
+TEST(JpegDecode, HugeHeaderIsDecodedReduced)
+{
+    // 65500 x 65500 promised, 8 x 8 present: the rest decodes as blank data.
+    const auto picture = Load(WithFrameSize(TestJpeg(8, 8, false), 65500, 65500));
+    const QImage& bitmap = picture->Bitmap();
+    EXPECT_EQ(bitmap.size(), QSize(8188, 8188));
+    EXPECT_LE(bitmap.sizeInBytes(), kMaxJpegBitmapBytes);
+    EXPECT_EQ(picture->Width(), 65500);
+    EXPECT_EQ(picture->Height(), 65500);
+}

@@ -1,0 +1,246 @@
+#include "jpeg_test_data.h"
+
+#include <jerror.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "jpeg_encode.h"
+#include "jpeg_error_handler.h"
+
+QImage TestPhoto(int width, int height, uint32_t seed)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    uint32_t noise = seed * 2654435761u + 1;
+    for (int y = 0; y < height; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int jitter = int(noise >> 29) - 4; // -4..3
+            const int r = 40 + 170 * x / std::max(1, width - 1) + jitter;
+            const int g = 60 + 150 * y / std::max(1, height - 1) + jitter;
+            const int b = 200 - 120 * (x + y) / std::max(1, width + height - 2) + jitter;
+            row[3 * x] = uchar(std::clamp(r, 0, 255));
+            row[3 * x + 1] = uchar(std::clamp(g, 0, 255));
+            row[3 * x + 2] = uchar(std::clamp(b, 0, 255));
+        }
+    }
+    return image;
+}
+
+QByteArray TestJpeg(int width, int height, bool progressive, bool grayscale)
+{
+    const QImage photo = TestPhoto(width, height);
+    return EncodeJpeg(grayscale ? photo.convertToFormat(QImage::Format_Grayscale8) : photo, 90, progressive);
+}
+
+namespace {
+
+bool TryCompressCmyk(jpeg_compress_struct* info, const uchar* inks, int width, int height, J_COLOR_SPACE jpegSpace,
+                     bool adobe, unsigned char** output, unsigned long* size)
+{
+    if (setjmp(JpegErrorJump(reinterpret_cast<j_common_ptr>(info))))
+        return false;
+    jpeg_create_compress(info);
+    jpeg_mem_dest(info, output, size);
+    info->image_width = JDIMENSION(width);
+    info->image_height = JDIMENSION(height);
+    info->input_components = 4;
+    info->in_color_space = JCS_CMYK;
+    jpeg_set_defaults(info);
+    jpeg_set_colorspace(info, jpegSpace);
+    info->write_Adobe_marker = adobe ? TRUE : FALSE;
+    jpeg_set_quality(info, 95, TRUE);
+    jpeg_start_compress(info, TRUE);
+    while (info->next_scanline < info->image_height) {
+        JSAMPROW row = const_cast<uchar*>(inks + size_t(info->next_scanline) * size_t(width) * 4);
+        jpeg_write_scanlines(info, &row, 1);
+    }
+    jpeg_finish_compress(info);
+    return true;
+}
+
+} // namespace
+
+QByteArray CmykJpeg(const QImage& rgb, J_COLOR_SPACE jpegSpace, bool adobe)
+{
+    const QImage source = rgb.convertToFormat(QImage::Format_RGB888);
+    std::vector<uchar> inks(size_t(source.width()) * size_t(source.height()) * 4);
+    uchar* ink = inks.data();
+    for (int y = 0; y < source.height(); ++y) {
+        const uchar* pixel = source.constScanLine(y);
+        for (int x = 0; x < source.width(); ++x, pixel += 3, ink += 4) {
+            // No black ink: each colour ink is the complement of its channel.
+            for (int i = 0; i < 3; ++i)
+                ink[i] = uchar(adobe ? pixel[i] : 255 - pixel[i]);
+            ink[3] = adobe ? 255 : 0;
+        }
+    }
+    TJpegErrorHandler errors{};
+    jpeg_compress_struct info{};
+    info.err = InitJpegErrorHandler(errors);
+    unsigned char* output = nullptr;
+    unsigned long size = 0;
+    const bool ok = TryCompressCmyk(&info, inks.data(), source.width(), source.height(), jpegSpace, adobe, &output,
+                                    &size);
+    jpeg_destroy_compress(&info);
+    QByteArray result = ok ? QByteArray(reinterpret_cast<const char*>(output), qsizetype(size)) : QByteArray();
+    if (ok)
+        std::free(output);
+    if (!ok)
+        throw std::runtime_error("CMYK test JPEG not written");
+    return result;
+}
+
+std::vector<TJpegSegment> JpegSegments(const QByteArray& jpeg)
+{
+    std::vector<TJpegSegment> segments;
+    const auto byte = [&](int i) { return uint8_t(jpeg[i]); };
+    int at = 0;
+    const int end = int(jpeg.size());
+    while (at + 1 < end) {
+        if (byte(at) != 0xFF)
+            throw std::runtime_error("JPEG structure not understood at " + std::to_string(at));
+        const uint8_t marker = byte(at + 1);
+        int next = at + 2;
+        const bool standalone = marker == 0xD8 || marker == 0xD9 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+        if (!standalone) {
+            if (next + 1 >= end)
+                break;
+            next += (byte(next) << 8) | byte(next + 1);
+        }
+        if (marker == 0xDA) { // entropy-coded data up to the next marker other than RSTn
+            while (next + 1 < end &&
+                   !(byte(next) == 0xFF && byte(next + 1) != 0 && !(byte(next + 1) >= 0xD0 && byte(next + 1) <= 0xD7)))
+                ++next;
+        }
+        next = std::min(next, end);
+        segments.push_back({at, marker, next - at});
+        at = next;
+    }
+    return segments;
+}
+
+int FindSegment(const QByteArray& jpeg, uint8_t marker, int nth)
+{
+    for (const TJpegSegment& segment : JpegSegments(jpeg))
+        if (segment.marker == marker && nth-- == 0)
+            return segment.offset;
+    return -1;
+}
+
+namespace {
+
+int FrameOffset(const QByteArray& jpeg)
+{
+    for (const TJpegSegment& segment : JpegSegments(jpeg))
+        if (segment.marker >= 0xC0 && segment.marker <= 0xC2)
+            return segment.offset;
+    throw std::runtime_error("no SOF in the test JPEG");
+}
+
+} // namespace
+
+QByteArray WithFrameSize(QByteArray jpeg, int width, int height)
+{
+    // SOF: FF Cn, length (2), precision (1), height (2), width (2), ...
+    const int sof = FrameOffset(jpeg);
+    jpeg[sof + 5] = char(height >> 8);
+    jpeg[sof + 6] = char(height & 0xFF);
+    jpeg[sof + 7] = char(width >> 8);
+    jpeg[sof + 8] = char(width & 0xFF);
+    return jpeg;
+}
+
+QByteArray WithFrameByte(QByteArray jpeg, int indexInSegment, uint8_t value)
+{
+    jpeg[FrameOffset(jpeg) + indexInSegment] = char(value);
+    return jpeg;
+}
+
+QByteArray CutAfterScanHeader(const QByteArray& jpeg)
+{
+    const int sos = FindSegment(jpeg, 0xDA);
+    const int length = (uint8_t(jpeg[sos + 2]) << 8) | uint8_t(jpeg[sos + 3]);
+    return jpeg.left(sos + 2 + length);
+}
+
+QByteArray InsertedAfterFirstScan(QByteArray jpeg, const QByteArray& segment)
+{
+    const int sos = FindSegment(jpeg, 0xDA);
+    for (const TJpegSegment& s : JpegSegments(jpeg))
+        if (s.offset == sos)
+            return jpeg.insert(sos + s.size, segment);
+    throw std::runtime_error("no scan in the test JPEG");
+}
+
+QByteArray SecondFrameSegment(const QByteArray& jpeg)
+{
+    const int sof = FrameOffset(jpeg);
+    const int length = (uint8_t(jpeg[sof + 2]) << 8) | uint8_t(jpeg[sof + 3]);
+    return jpeg.mid(sof, 2 + length);
+}
+
+QByteArray BogusHuffmanSegment()
+{
+    // DC table 0 whose sixteen counts add up to 16 * 255 codes.
+    QByteArray dht("\xFF\xC4\x00\x13\x00", 5);
+    dht.append(16, char(0xFF));
+    return dht;
+}
+
+double MeanAbsDiff(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
+    if (x.size() != y.size())
+        throw std::runtime_error("images differ in size");
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar *p = x.constScanLine(row), *q = y.constScanLine(row);
+        for (int i = 0; i < 3 * x.width(); ++i)
+            sum += std::abs(int(p[i]) - int(q[i]));
+    }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+namespace {
+
+QByteArray Small(bool progressive) { return TestJpeg(8, 8, progressive); }
+
+} // namespace
+
+const std::vector<TJpegFixture>& JpegFixtures()
+{
+    static const std::vector<TJpegFixture> fixtures{
+        {"not_a_jpeg.jpg", [] { return QByteArray("GIF89a this is not a JPEG file\n"); }, JERR_NO_SOI, 0, 0, 0},
+        {"no_frame.jpg", [] { return QByteArray("\xFF\xD8\xFF\xD9", 4); }, JERR_NO_IMAGE, 0, 0, 0},
+        {"cut_before_scan.jpg", [] { const QByteArray j = Small(false); return j.left(FindSegment(j, 0xDA)); },
+         JERR_SOF_NO_SOS, 0, 0, 0},
+        {"zero_width.jpg", [] { return WithFrameSize(Small(false), 0, 8); }, JERR_EMPTY_IMAGE, 0, 0, 0},
+        {"twelve_bit.jpg", [] { return WithFrameByte(Small(false), 4, 12); }, JERR_BAD_PRECISION, 0, 0, 0},
+        {"too_wide.jpg", [] { return WithFrameSize(Small(false), 65535, 8); }, JERR_IMAGE_TOO_BIG, 0, 0, 0},
+        {"bad_quant_length.jpg",
+         [] {
+             QByteArray j = Small(false);
+             const int dqt = FindSegment(j, 0xDB);
+             j[dqt + 2] = 0;
+             j[dqt + 3] = 1;
+             return j;
+         },
+         JERR_BAD_LENGTH, 0, 0, 0},
+        {"header_only.jpg", [] { return CutAfterScanHeader(Small(false)); }, 0, 0, 8, 8},
+        {"huge_header_only.jpg", [] { return CutAfterScanHeader(WithFrameSize(Small(false), 65500, 65500)); }, 0, 0,
+         65500, 65500},
+        {"second_frame_after_first_scan.jpg",
+         [] {
+             const QByteArray j = Small(true);
+             return InsertedAfterFirstScan(j, SecondFrameSegment(j));
+         },
+         0, JERR_SOF_DUPLICATE, 8, 8},
+        {"bad_huffman_after_first_scan.jpg", [] { return InsertedAfterFirstScan(Small(true), BogusHuffmanSegment()); },
+         0, JERR_BAD_HUFF_TABLE, 8, 8},
+    };
+    return fixtures;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Photos, JPEG files and damaged variants of them for the JPEG tests.
+#include <QByteArray>
+#include <QImage>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <cstdio>
+#include <jpeglib.h>
+
+// A photo-like RGB888 image: smooth gradients with a little noise.
+QImage TestPhoto(int width, int height, uint32_t seed = 1);
+
+// A JPEG of TestPhoto at quality 90.
+QByteArray TestJpeg(int width, int height, bool progressive, bool grayscale = false);
+
+// A JPEG with four components, stored as `jpegSpace` (JCS_CMYK or JCS_YCCK),
+// of inks that show as `rgb`. With `adobe` the inks are stored inverted, as
+// Adobe's writers do, and the Adobe marker says so.
+QByteArray CmykJpeg(const QImage& rgb, J_COLOR_SPACE jpegSpace, bool adobe);
+
+// One marker segment, or for a scan its header plus entropy-coded data.
+struct TJpegSegment {
+    int offset; // of the 0xFF before the marker
+    uint8_t marker;
+    int size; // bytes up to the next marker
+};
+std::vector<TJpegSegment> JpegSegments(const QByteArray& jpeg);
+int FindSegment(const QByteArray& jpeg, uint8_t marker, int nth = 0); // its offset, -1 if absent
+
+// Variants of a valid JPEG.
+QByteArray WithFrameSize(QByteArray jpeg, int width, int height);
+QByteArray WithFrameByte(QByteArray jpeg, int indexInSegment, uint8_t value);
+QByteArray CutAfterScanHeader(const QByteArray& jpeg); // header only, no pixel data
+QByteArray InsertedAfterFirstScan(QByteArray jpeg, const QByteArray& segment);
+
+// Segments to insert.
+QByteArray SecondFrameSegment(const QByteArray& jpeg); // a copy of the file's own SOF
+QByteArray BogusHuffmanSegment(); // a DHT whose counts promise more than 256 codes
+
+// Mean absolute difference of the RGB channels; the images must be the same size.
+double MeanAbsDiff(const QImage& a, const QImage& b);
+
+// A damaged file kept in fixtures/ and what loading and drawing it must give
+// (0: no failure). Draw is checked only for a picture that loads.
+struct TJpegFixture {
+    const char* name;
+    QByteArray (*make)();
+    int loadCode;
+    int drawCode;
+    int width;
+    int height;
+};
+const std::vector<TJpegFixture>& JpegFixtures();
