@@ -1,0 +1,31 @@
+#pragma once
+// Windows bitmaps (.bmp).
+#include <QByteArray>
+#include <QImage>
+#include <cstdint>
+#include <memory>
+
+#include "graphic.h"
+
+class TBitmapImage : public TGraphic {
+public:
+    // Checks the headers and decodes the pixels at once, so a bitmap that
+    // loads can always be drawn. An empty file is an empty 0 x 0 bitmap.
+    // Throws EReadError ("Stream read error") when the file ends inside its
+    // headers and EInvalidGraphic ("Bitmap image is not valid") for anything
+    // else that is wrong, a file too short for the rows its header claims
+    // included: nothing is decoded from a truncated bitmap.
+    static std::unique_ptr<TBitmapImage> FromBytes(const QByteArray& bytes);
+
+    int32_t Width() const override { return width_; }
+    // Positive for top-down bitmaps too.
+    int32_t Height() const override { return height_; }
+    const QImage& Bitmap() override { return bitmap_; }
+
+private:
+    TBitmapImage(int32_t width, int32_t height, QImage bitmap);
+
+    int32_t width_;
+    int32_t height_;
+    QImage bitmap_;
+};

@@ -1,0 +1,142 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "picture_file.h"
+#include "reader_fixtures.h"
+
+namespace {
+
+TEST(PictureFileExtension, IsTheTextAfterTheLastDotOfTheFileName)
+{
+    const struct {
+        const char* path;
+        const char* extension;
+    } cases[] = {
+        {"a/b.JPG", "JPG"},
+        {"x.jpeg", "jpeg"},
+        {"/photos/summer.2024/beach.tar.bmp", "bmp"},
+        {"dir.v2/file", ""},
+        {"c:thing", ""},
+        {"old.jpg:stream", ""},
+        {"noext", ""},
+        {"trailing.", ""},
+        {".ico", "ico"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PictureFileExtension(c.path), c.extension) << c.path;
+}
+
+class LoadPictureFileTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    std::string PathOf(const char* name) const { return dir_.filePath(name).toStdString(); }
+
+    std::string Write(const char* name, const QByteArray& bytes) const
+    {
+        QFile file(dir_.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return PathOf(name);
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(LoadPictureFileTest, UnknownExtensionsAreNamedAsWritten)
+{
+    // The extension is judged before the file is looked for.
+    const struct {
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {"noext", "Unknown picture file extension (.)"},
+        {"", "Unknown picture file extension (.)"},
+        {"/missing/photo.Png", "Unknown picture file extension (.Png)"},
+        {"dir.jpg/file", "Unknown picture file extension (.)"},
+        {"picture.jpg2", "Unknown picture file extension (.jpg2)"},
+    };
+    for (const auto& c : cases) {
+        const TOutcome outcome = Outcome([&] { LoadPictureFile(c.path); });
+        EXPECT_EQ(outcome.failure, TFailure::InvalidGraphic) << c.path;
+        EXPECT_EQ(outcome.message, c.message);
+    }
+}
+
+TEST_F(LoadPictureFileTest, WhatCannotBeOpenedAsAFileFailsToOpen)
+{
+    const QString fifo = dir_.filePath("pipe.bmp");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.jpg"));
+    ASSERT_TRUE(QFile::link("/dev/zero", dir_.filePath("endless.emf")));
+    ASSERT_TRUE(QFile::link(dir_.filePath("nowhere.ico"), dir_.filePath("dangling.ico")));
+
+    const std::string paths[] = {
+        "/missing/path.jpg", PathOf("pipe.bmp"), PathOf("folder.jpg"), PathOf("endless.emf"), PathOf("dangling.ico"),
+    };
+    for (const std::string& path : paths) {
+        const TOutcome outcome = Outcome([&] { LoadPictureFile(path); });
+        EXPECT_EQ(outcome.failure, TFailure::FOpen) << path;
+        EXPECT_EQ(outcome.message, "Cannot open file " + path);
+    }
+}
+
+TEST_F(LoadPictureFileTest, ChoosesTheReaderByExtensionInAnyCase)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int32_t width;
+        int32_t height;
+    } cases[] = {
+        {"Top.BMP", ReadFixture("top_down_32.bmp"), 2, 3},
+        {"red.Ico", ReadFixture("red_16.ico"), 32, 32},
+        {"frame.EMF", ReadFixture("frame.emf"), 80, 38},
+        {"placeable.wmf", ReadFixture("placeable.wmf"), 96, 48},
+        // Metafiles are told apart by content, not by their extension.
+        {"placeable.emf", ReadFixture("placeable.wmf"), 96, 48},
+        {"empty.jpg", QByteArray(), 0, 0},
+        {"empty.JPEG", QByteArray(), 0, 0},
+        {"empty.bmp", QByteArray(), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TGraphic> picture = LoadPictureFile(Write(c.name, c.bytes));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Width(), c.width);
+        EXPECT_EQ(picture->Height(), c.height);
+    }
+}
+
+TEST_F(LoadPictureFileTest, ContentOfTheWrongKindFailsInItsReader)
+{
+    const QByteArray text("just some text, no picture");
+    const struct {
+        const char* name;
+        TFailure failure;
+        const char* message;
+    } cases[] = {
+        {"notes.bmp", TFailure::InvalidGraphic, "Bitmap image is not valid"},
+        {"notes.ico", TFailure::InvalidGraphic, "Icon image is not valid"},
+        {"notes.wmf", TFailure::InvalidGraphic, "Metafile is not valid"},
+        {"notes.jpg", TFailure::Jpeg, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TOutcome outcome = Outcome([&] { LoadPictureFile(Write(c.name, text)); });
+        EXPECT_EQ(outcome.failure, c.failure);
+        if (c.message != nullptr)
+            EXPECT_EQ(outcome.message, c.message);
+        else
+            EXPECT_EQ(outcome.message.rfind("JPEG error #", 0), 0u) << outcome.message;
+    }
+    const TOutcome shortIcon = Outcome([&] { LoadPictureFile(Write("tiny.ico", QByteArray("\0\0\1", 3))); });
+    EXPECT_EQ(shortIcon.failure, TFailure::Read);
+    EXPECT_EQ(shortIcon.message, "Stream read error");
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// Shared helpers of the reader tests: the fixture files, little-endian
+// patching and the failure a load ends with.
+#include <QByteArray>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+QByteArray ReadFixture(const std::string& name);
+
+void PutU16(QByteArray& bytes, int at, uint16_t value);
+void PutU32(QByteArray& bytes, int at, uint32_t value);
+
+// Recomputes the checksum of a placeable metafile header after a patch.
+void FixPlaceableChecksum(QByteArray& wmf);
+
+enum class TFailure { None, InvalidGraphic, Jpeg, FOpen, Read, Other };
+
+struct TOutcome {
+    TFailure failure;
+    std::string message;
+};
+
+// Runs a load and tells how it ended; exceptions of other kinds are Other.
+TOutcome Outcome(const std::function<void()>& load);
+
+const char* FailureName(TFailure failure);
