@@ -167,7 +167,7 @@ void AttachHandlers(TForm1& form)
 TForm1::TForm1() : TForm(QStringLiteral("Kvadrel v3.1"))
 {
     Form1 = this;
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
     Window()->setFont(font);
     SetBounds(379, 101, 720, 629);

@@ -42,7 +42,7 @@ QString KindName(const std::exception& error)
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
                                                      std::free);
     QString name = QString::fromLatin1(status == 0 && demangled ? demangled.get() : mangled);
-    const int scope = name.lastIndexOf(QLatin1String("::"));
+    const qsizetype scope = name.lastIndexOf(QLatin1String("::"));
     return scope >= 0 ? name.mid(scope + 2) : name;
 }
 
