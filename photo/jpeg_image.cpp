@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "jpeg_error_handler.h"
+#include "large_bitmap.h"
 #include "picture_errors.h"
 
 namespace {
@@ -228,7 +229,7 @@ int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, 
         return decompressor.Code();
 
     const int width = int(info->output_width), height = int(info->output_height);
-    bitmap = QImage(width, height, format);
+    bitmap = NewLargeBitmap(width, height, format);
     if (bitmap.isNull())
         return JERR_OUT_OF_MEMORY;
     if (gray)

@@ -23,8 +23,10 @@ int32_t ScaledJpegSide(int32_t side, int denominator);
 int JpegScaleDenominator(int32_t width, int32_t height, int bytesPerPixel,
                          int64_t maxBytes = kMaxJpegBitmapBytes);
 
-// The format colour photos are decoded to.
-constexpr QImage::Format kJpegColourFormat = QImage::Format_RGB32;
+// The format colour photos are decoded to. RGB888 decodes faster than RGB32
+// and takes a quarter less memory; the preview's first scaling makes up the
+// difference, so neither paints sooner.
+constexpr QImage::Format kJpegColourFormat = QImage::Format_RGB888;
 
 // Decodes the whole of `compressed` into `bitmap`: colour photos in
 // colourFormat (Format_RGB888 or Format_RGB32), grayscale ones in
