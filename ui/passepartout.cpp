@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QRadioButton>
 #include <QWidget>
+#include <initializer_list>
+#include <vector>
 
 #include "jpeg_image.h"
 #include "sample_photo.h"
@@ -95,7 +97,7 @@ void CreateControls(TForm1& form)
     form.GroupBox2 = Place(std::make_unique<TGroupBox>(client, QStringLiteral("Udskæring mm")), 30, 220, 155, 70);
     form.Label5 = MakeLabel(form.GroupBox2->Client(), 10, 28, QStringLiteral("B:"));
     form.Label6 = MakeLabel(form.GroupBox2->Client(), 80, 28, QStringLiteral("H:"));
-    form.lblRatio = MakeLabel(form.GroupBox2->Client(), 104, 48, QStringLiteral("form.lblRatio"));
+    form.lblRatio = MakeLabel(form.GroupBox2->Client(), 104, 48, QStringLiteral("lblRatio"));
     form.BWidth = MakeEdit(form.GroupBox2->Client(), 25, 24, QStringLiteral("300"), QStringLiteral("Udskæring bredde mm"));
     form.BHeight = MakeEdit(form.GroupBox2->Client(), 95, 24, QStringLiteral("201"), QStringLiteral("Udskæring højde mm"));
     form.Lock = Place(std::make_unique<TCheckBox>(form.GroupBox2->Client(), QStringLiteral("Lås forhold")), 24, 48, 73, 13);
@@ -104,9 +106,9 @@ void CreateControls(TForm1& form)
     form.Label8 = MakeLabel(form.GroupBox3->Client(), 15, 20, QStringLiteral("Top:"));
     form.Label9 = MakeLabel(form.GroupBox3->Client(), 15, 44, QStringLiteral("Bund:"));
     form.Label10 = MakeLabel(form.GroupBox3->Client(), 15, 68, QStringLiteral("Sider:"));
-    form.LblTop = MakeMeasure(form.GroupBox3->Client(), 72, 20, QStringLiteral("form.LblTop"));
-    form.LblBot = MakeMeasure(form.GroupBox3->Client(), 72, 44, QStringLiteral("form.LblBot"));
-    form.LblSide = MakeMeasure(form.GroupBox3->Client(), 72, 68, QStringLiteral("form.LblSide"));
+    form.LblTop = MakeMeasure(form.GroupBox3->Client(), 72, 20, QStringLiteral("LblTop"));
+    form.LblBot = MakeMeasure(form.GroupBox3->Client(), 72, 44, QStringLiteral("LblBot"));
+    form.LblSide = MakeMeasure(form.GroupBox3->Client(), 72, 68, QStringLiteral("LblSide"));
     form.LblSide->Widget()->setLayoutDirection(Qt::LeftToRight);
 
     form.Button1 = Place(std::make_unique<TButton>(client, QStringLiteral("Om brug")), 32, 16, 75, 25);
@@ -120,8 +122,8 @@ void CreateControls(TForm1& form)
     form.OpenDialog1->Filter = QStringLiteral("jpeg|*.jpg");
 
     form.GroupBox4 = Place(std::make_unique<TGroupBox>(client, QStringLiteral("Fotostørrelse px.")), 32, 136, 153, 73);
-    form.FWidth = MakeEdit(form.GroupBox4->Client(), 25, 24, QStringLiteral("form.FWidth"), QStringLiteral("Foto bredde px"));
-    form.FHeight = MakeEdit(form.GroupBox4->Client(), 95, 24, QStringLiteral("form.FHeight"), QStringLiteral("Foto højde px"));
+    form.FWidth = MakeEdit(form.GroupBox4->Client(), 25, 24, QStringLiteral("FWidth"), QStringLiteral("Foto bredde px"));
+    form.FHeight = MakeEdit(form.GroupBox4->Client(), 95, 24, QStringLiteral("FHeight"), QStringLiteral("Foto højde px"));
     form.FWidth->SetEnabled(false);
     form.FHeight->SetEnabled(false);
     form.Label7 = MakeLabel(form.GroupBox4->Client(), 10, 28, QStringLiteral("B:"));
@@ -136,13 +138,16 @@ void SetTabOrder(TForm1& form)
 {
     // Tab enters the placement choice at its selected option, then runs down
     // the fields and the buttons; hidden and disabled controls are passed over.
-    QWidget* const order[] = {form.RadioGroup1->SelectedButton(), form.PpWidth->Widget(), form.PpHeight->Widget(),
-                              form.BWidth->Widget(),               form.BHeight->Widget(), form.Lock->Widget(),
-                              form.Button1->Widget(),              form.Memo1->Widget(),   form.Button2->Widget(),
-                              form.NyBilledfil->Widget()};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
+    std::vector<QWidget*> order;
+    for (int i = 0; i < form.RadioGroup1->Count(); ++i)
+        order.push_back(form.RadioGroup1->Button(i));
+    for (TControl* control : std::initializer_list<TControl*>{
+             form.PpWidth.get(), form.PpHeight.get(), form.BWidth.get(), form.BHeight.get(), form.Lock.get(),
+             form.Button1.get(), form.Memo1.get(), form.Button2.get(), form.NyBilledfil.get()})
+        order.push_back(control->Widget());
+    for (size_t i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
-    QWidget::setTabOrder(order[std::size(order) - 1], order[0]);
+    QWidget::setTabOrder(order.back(), order.front());
     form.RadioGroup1->SelectedButton()->setFocus();
 }
 

@@ -99,6 +99,7 @@ TForm::TForm(const QString& caption) : window_(new FormWindow(*this))
 
     scrollArea_ = new QScrollArea(window_);
     scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);  // the window itself never holds the focus
     scrollArea_->setWidgetResizable(false);
     scrollArea_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scrollArea_->viewport()->setBackgroundRole(QPalette::Window);

@@ -32,12 +32,23 @@ TRadioGroup::TRadioGroup(QWidget* parent, const QString& caption, const QStringL
         buttons_.push_back(button);
     }
 
+    SelectionChanged();
+
     QObject::connect(group_, &QButtonGroup::idToggled, box_, [this](int id, bool checked) {
         if (!checked || id == index_)
             return;
         index_ = id;
+        SelectionChanged();
         Application->Guard([this] { Click(); });
     });
+}
+
+// Tab enters the group at its selected option only; the arrow keys move
+// between the options.
+void TRadioGroup::SelectionChanged()
+{
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setFocusPolicy(static_cast<int>(i) == index_ ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TRadioGroup::SetItemIndex(int index)
@@ -49,6 +60,7 @@ void TRadioGroup::SetItemIndex(int index)
         const QSignalBlocker quiet(group_);
         buttons_[static_cast<size_t>(index)]->setChecked(true);
     }
+    SelectionChanged();
     Click();
 }
 

@@ -21,11 +21,14 @@ public:
     void SetItemIndex(int index);
     // The option the keyboard enters the group at.
     QRadioButton* SelectedButton() const;
+    QRadioButton* Button(int index) const { return buttons_[static_cast<size_t>(index)]; }
+    int Count() const { return static_cast<int>(buttons_.size()); }
 
     TNotifyEvent OnClick;
 
 private:
     void Click();
+    void SelectionChanged();
 
     QGroupBox* box_;
     QButtonGroup* group_;

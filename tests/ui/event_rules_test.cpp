@@ -1,0 +1,152 @@
+// The controls' event rules, which the recomputation relies on.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include "window_fixture.h"
+
+namespace {
+
+// Counts a control's events, then runs the window's own handler.
+struct EventCounter {
+    int count = 0;
+    TNotifyEvent Wrap(TNotifyEvent inner)
+    {
+        return [this, inner](TObject* sender) {
+            ++count;
+            if (inner)
+                inner(sender);
+        };
+    }
+};
+
+}  // namespace
+
+using EventRulesTest = WindowTest;
+
+TEST_F(EventRulesTest, ReadingTheLayoutRunsNoHandler)
+{
+    EXPECT_EQ(PpW, 0);
+    EXPECT_EQ(BH, 0);
+    EXPECT_EQ(window->LblTop->Caption(), "LblTop");
+    EXPECT_EQ(window->FWidth->Text(), "FWidth");
+    EXPECT_EQ(window->PpHeight->Text(), "300");
+    EXPECT_FALSE(window->Lock->Checked());
+    EXPECT_EQ(window->RadioGroup1->ItemIndex(), 0);
+}
+
+TEST_F(EventRulesTest, WritingTheSameTextFiresNothingAndANewTextFiresOnceBeforeReturning)
+{
+    EventCounter changes;
+    window->PpWidth->OnChange = changes.Wrap(window->PpWidth->OnChange);
+
+    window->PpWidth->SetText(QStringLiteral("400"));
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_EQ(window->LblTop->Caption(), "LblTop");
+
+    window->PpWidth->SetText(QStringLiteral("500"));
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(PpW, 500);  // the recomputation ran before SetText returned
+    EXPECT_EQ(window->LblSide->Caption(), "100.0");
+
+    window->PpWidth->SetText(QStringLiteral("500"));
+    EXPECT_EQ(changes.count, 1);
+}
+
+TEST_F(EventRulesTest, EveryKeystrokeThatChangesTheTextRecomputes)
+{
+    EventCounter changes;
+    window->BWidth->OnChange = changes.Wrap(window->BWidth->OnChange);
+    auto* edit = static_cast<QLineEdit*>(window->BWidth->Widget());
+    edit->setFocus();
+    edit->selectAll();
+
+    QTest::keyClicks(edit, QStringLiteral("250"));
+    EXPECT_EQ(changes.count, 3);
+    EXPECT_EQ(window->BWidth->Text(), "250");
+    EXPECT_EQ(BW, 250);
+    EXPECT_EQ(window->LblSide->Caption(), " 75.0");
+
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(changes.count, 4);
+    EXPECT_EQ(BW, 25);
+}
+
+TEST_F(EventRulesTest, ADisabledEditStillTakesTextAndFires)
+{
+    EventCounter changes;
+    window->FWidth->OnChange = changes.Wrap(nullptr);
+    ASSERT_FALSE(window->FWidth->Enabled());
+    window->FWidth->SetText(QStringLiteral("600"));
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(static_cast<QLineEdit*>(window->FWidth->Widget())->text(), "600");
+}
+
+TEST_F(EventRulesTest, CheckBoxFiresOnEveryChangeOfStateByProgramOrUser)
+{
+    EventCounter clicks;
+    window->Lock->OnClick = clicks.Wrap(window->Lock->OnClick);
+
+    window->Lock->SetChecked(false);
+    EXPECT_EQ(clicks.count, 0);
+    window->Lock->SetChecked(true);
+    EXPECT_EQ(clicks.count, 1);
+    EXPECT_FALSE(window->BHeight->Enabled());  // LockClick ran
+
+    QTest::mouseClick(window->Lock->Widget(), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(clicks.count, 2);
+    EXPECT_FALSE(window->Lock->Checked());
+    EXPECT_TRUE(window->BHeight->Enabled());
+}
+
+TEST_F(EventRulesTest, RadioGroupFiresOncePerNewSelection)
+{
+    EventCounter clicks;
+    window->RadioGroup1->OnClick = clicks.Wrap(window->RadioGroup1->OnClick);
+
+    window->RadioGroup1->SetItemIndex(0);
+    EXPECT_EQ(clicks.count, 0);
+    window->RadioGroup1->SetItemIndex(2);
+    EXPECT_EQ(clicks.count, 1);
+    EXPECT_EQ(window->LblTop->Caption(), " 49.5");
+
+    auto buttons = window->RadioGroup1->Widget()->findChildren<QRadioButton*>();
+    ASSERT_EQ(buttons.size(), 3);
+    QTest::mouseClick(buttons[1], Qt::LeftButton, {}, QPoint(6, buttons[1]->height() / 2));
+    EXPECT_EQ(clicks.count, 2);
+    EXPECT_EQ(window->RadioGroup1->ItemIndex(), 1);
+    QTest::mouseClick(buttons[1], Qt::LeftButton, {}, QPoint(6, buttons[1]->height() / 2));
+    EXPECT_EQ(clicks.count, 2);
+}
+
+// The lock's write into the opening height fires that field's change event,
+// which recomputes once more inside the first pass; the second pass writes the
+// same text and so ends the chain.
+TEST_F(EventRulesTest, TheLockedHeightRecomputesOnceNestedAndEndsAsOnePass)
+{
+    StartUp();  // 400 x 400, opening 280 wide, locked to the sample photo's 600 x 402
+    ASSERT_EQ(window->BHeight->Text(), "188");
+
+    int depth = 0, deepest = 0, heightChanges = 0;
+    auto track = [&](TNotifyEvent inner, bool isHeight) -> TNotifyEvent {
+        return [&, inner, isHeight](TObject* sender) {
+            heightChanges += isHeight;
+            deepest = std::max(deepest, ++depth);
+            inner(sender);
+            --depth;
+        };
+    };
+    window->BWidth->OnChange = track(window->BWidth->OnChange, false);
+    window->BHeight->OnChange = track(window->BHeight->OnChange, true);
+
+    window->BWidth->SetText(QStringLiteral("300"));
+    EXPECT_EQ(heightChanges, 1);
+    EXPECT_EQ(deepest, 2);
+    EXPECT_EQ(window->BHeight->Text(), "201");
+    EXPECT_EQ(BH, 201);
+    EXPECT_EQ(window->Panel2->Height(), 201);
+    EXPECT_EQ(window->Panel2->Top(), 77);
+    EXPECT_EQ(window->LblTop->Caption(), " 76.5");
+    EXPECT_EQ(window->LblBot->Caption(), "122.5");
+}

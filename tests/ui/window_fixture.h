@@ -1,0 +1,45 @@
+#pragma once
+// A fresh main window for each test, as a new start of the program would make
+// it, with every dialog, box and browser answered by the test.
+#include <QApplication>
+#include <QWidget>
+#include <QColor>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+#include "controls/platform_seams.h"
+#include "number_text.h"
+#include "passepartout.h"
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The main sequence's start-up: FormCreate on a fresh window (with no
+    // settings file unless the test wrote one beside the test program).
+    void StartUp();
+
+    // Lets Qt deliver what is pending (queued error reports, repaints).
+    static void ProcessEvents();
+
+    std::unique_ptr<TForm1> window;
+
+    // What the seams saw.
+    QStringList errorBoxes;           // "caption|text"
+    std::vector<QUrl> openedUrls;
+    int openDialogRuns = 0;
+    int colorDialogRuns = 0;
+    // How they answer: a path to confirm (nullopt cancels), a colour to confirm.
+    std::optional<QString> openDialogAnswer;
+    std::optional<QColor> colorDialogAnswer;
+    // The file name the open dialog offered on its last run.
+    QString offeredFileName;
+};
+
+// The settings file the window under test reads and writes: beside the test program.
+std::string TestSettingsPath();
