@@ -179,31 +179,36 @@ int64_t StatusKiB(const char* field)
     return -1;
 }
 
+struct TMemoryGrowth {
+    int64_t peak = -1;      // the resident peak during load and draw
+    int64_t afterward = -1; // resident with the loaded, drawn picture alive
+};
+
 // In a forked child, so that nothing earlier in this process hides the peak:
-// resets the peak, loads and draws, and reports the peak's growth in bytes.
-int64_t PeakGrowthOfLoadAndDraw(const std::string& path)
+// resets the peak, loads and draws, and reports the growth in bytes.
+TMemoryGrowth MemoryGrowthOfLoadAndDraw(const std::string& path)
 {
+    TMemoryGrowth growth;
     int channel[2];
     if (pipe(channel) != 0)
-        return -1;
+        return growth;
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak becomes the current size
         const int64_t before = StatusKiB("VmRSS:");
-        int64_t growth = -1;
         {
             auto picture = TJPEGImage::FromBytes(ReadFile(path));
             benchmark::DoNotOptimize(picture->Bitmap().constBits());
-            growth = (StatusKiB("VmHWM:") - before) * 1024;
+            growth.afterward = (StatusKiB("VmRSS:") - before) * 1024;
+            growth.peak = (StatusKiB("VmHWM:") - before) * 1024;
         }
         const ssize_t written = write(channel[1], &growth, sizeof growth);
         _exit(written == sizeof growth ? 0 : 1);
     }
     close(channel[1]);
-    int64_t growth = -1;
     if (read(channel[0], &growth, sizeof growth) != sizeof growth)
-        growth = -1;
+        growth = TMemoryGrowth();
     close(channel[0]);
     waitpid(child, nullptr, 0);
     return growth;
@@ -212,15 +217,16 @@ int64_t PeakGrowthOfLoadAndDraw(const std::string& path)
 void BM_PeakMemory(benchmark::State& state)
 {
     const std::string& path = Files().Path(state.range(0));
-    int64_t growth = 0;
+    TMemoryGrowth growth;
     for (auto _ : state)
-        growth = PeakGrowthOfLoadAndDraw(path);
+        growth = MemoryGrowthOfLoadAndDraw(path);
     const int64_t compressed = QFile(QString::fromStdString(path)).size();
     const int64_t bitmap = BitmapBytes(kWidth, kHeight, kJpegColourFormat == QImage::Format_RGB32 ? 4 : 3);
     const int64_t budget = compressed + bitmap + 64 * kMiB;
-    state.counters["peak_MiB"] = double(growth) / kMiB;
+    state.counters["peak_MiB"] = double(growth.peak) / kMiB;
+    state.counters["after_MiB"] = double(growth.afterward) / kMiB;
     state.counters["budget_MiB"] = double(budget) / kMiB;
-    state.counters["within"] = growth >= 0 && growth <= budget ? 1 : 0;
+    state.counters["within"] = growth.peak >= 0 && growth.peak <= budget ? 1 : 0;
     Label(state);
 }
 BENCHMARK(BM_PeakMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -175,6 +175,19 @@ TEST(JpegDecode, PictureDrawsInTheChosenFormatOnce)
     EXPECT_EQ(&picture->Bitmap(), &bitmap);
 }
 
+TEST(JpegDecode, LargePhotoInHugePageMemoryMatchesTheSource)
+{
+    // Above a few megabytes the bitmap lives in memory of its own mapping.
+    const QImage source = TestPhoto(1600, 1200);
+    const auto picture = Load(EncodeJpeg(source, 90, false));
+    const QImage& bitmap = picture->Bitmap();
+    ASSERT_EQ(bitmap.size(), source.size());
+    EXPECT_LT(MeanAbsDiff(bitmap, source), 2.5);
+    QImage copy = bitmap; // writing to a copy leaves the picture's bitmap alone
+    copy.setPixel(0, 0, qRgb(1, 2, 3));
+    EXPECT_NE(bitmap.pixel(0, 0), qRgb(1, 2, 3));
+}
+
 TEST(JpegDecode, GrayscaleGivesAtMost236Greys)
 {
     for (bool progressive : {false, true}) {
