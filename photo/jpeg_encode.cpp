@@ -3,8 +3,9 @@
 #include <cstdlib>
 
 #include "jpeg_error_handler.h"
-#include <jerror.h>
 #include "picture_errors.h"
+
+#include <jerror.h>
 
 namespace {
 

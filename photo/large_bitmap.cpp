@@ -9,10 +9,10 @@
 
 namespace {
 
+#ifdef __linux__
 constexpr size_t kHugePage = size_t{2} * 1024 * 1024;
 constexpr int64_t kSmallBitmapBytes = 2 * int64_t{kHugePage};
 
-#ifdef __linux__
 struct TMapping {
     void* base;
     size_t length;
@@ -30,10 +30,10 @@ void Unmap(void* info)
 
 QImage NewLargeBitmap(int width, int height, QImage::Format format)
 {
+#ifdef __linux__
     const int64_t depth = QImage::toPixelFormat(format).bitsPerPixel();
     const int64_t bytesPerLine = (int64_t{width} * depth + 31) / 32 * 4; // as QImage pads
     const int64_t bytes = bytesPerLine * height;
-#ifdef __linux__
     if (width > 0 && height > 0 && bytes >= kSmallBitmapBytes) {
         // Over-allocated by one huge page so that the image can start on a
         // huge-page boundary; the slack is never touched.
@@ -51,6 +51,5 @@ QImage NewLargeBitmap(int width, int height, QImage::Format format)
         return image;
     }
 #endif
-    (void)bytes;
     return QImage(width, height, format);
 }
