@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "little_endian.h"
 #include "picture_errors.h"
 
 namespace {
@@ -13,22 +14,6 @@ constexpr int64_t kMaxSide = 65500;
 constexpr int64_t kMaxCompressedPixels = int64_t{1} << 26;
 
 enum : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
-
-uint32_t ReadU16(const QByteArray& b, int64_t at)
-{
-    auto byte = [&](int64_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(b[static_cast<qsizetype>(at + i)])); };
-    return byte(0) | byte(1) << 8;
-}
-
-uint32_t ReadU32(const QByteArray& b, int64_t at)
-{
-    return ReadU16(b, at) | ReadU16(b, at + 2) << 16;
-}
-
-int32_t ReadI32(const QByteArray& b, int64_t at)
-{
-    return static_cast<int32_t>(ReadU32(b, at));
-}
 
 [[noreturn]] void Invalid()
 {

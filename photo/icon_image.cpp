@@ -2,17 +2,12 @@
 
 #include <utility>
 
+#include "little_endian.h"
 #include "picture_errors.h"
 
 namespace {
 
 constexpr int kHeaderSize = 6;
-
-uint32_t ReadU16(const QByteArray& b, int at)
-{
-    return static_cast<uint32_t>(static_cast<uint8_t>(b[at]))
-        | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8;
-}
 
 } // namespace
 

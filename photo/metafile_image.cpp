@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "little_endian.h"
 #include "picture_errors.h"
 
 namespace {
@@ -21,27 +22,6 @@ constexpr int64_t kFrameUnitsPerInch = 2540;
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr int64_t kPlaceableSize = 22;
 constexpr int64_t kWmfHeaderSize = 18;
-
-uint32_t ReadU16(const QByteArray& b, int64_t at)
-{
-    auto byte = [&](int64_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(b[static_cast<qsizetype>(at + i)])); };
-    return byte(0) | byte(1) << 8;
-}
-
-uint32_t ReadU32(const QByteArray& b, int64_t at)
-{
-    return ReadU16(b, at) | ReadU16(b, at + 2) << 16;
-}
-
-int64_t ReadI16(const QByteArray& b, int64_t at)
-{
-    return static_cast<int16_t>(static_cast<uint16_t>(ReadU16(b, at)));
-}
-
-int64_t ReadI32(const QByteArray& b, int64_t at)
-{
-    return static_cast<int32_t>(ReadU32(b, at));
-}
 
 // extent x 96 / unitsPerInch, rounded half away from zero. The callers'
 // extents are differences of 32-bit values, so nothing here overflows and
