@@ -1,0 +1,353 @@
+// The photo of the window: "Nyt billede", the photo loaded at start-up, and
+// the figures shown beside it.
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdint>
+#include <fstream>
+
+#include "graphic.h"
+#include "jpeg_encode.h"
+#include "window_fixture.h"
+
+namespace {
+
+QImage Photo(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(QColor(180, 120, 60));
+    return image;
+}
+
+uint8_t At(const QByteArray& bytes, qsizetype i) { return static_cast<uint8_t>(bytes[i]); }
+
+// A progressive JPEG with a Huffman table of more codes than can exist placed
+// after its first scan: the header reads well, decoding fails on the table.
+QByteArray DamagedJpeg(int width, int height)
+{
+    QByteArray jpeg = EncodeJpeg(Photo(width, height), 90, true);
+    qsizetype at = 2;
+    while (At(jpeg, at + 1) != 0xDA)
+        at += 2 + (At(jpeg, at + 2) << 8 | At(jpeg, at + 3));
+    at += 2 + (At(jpeg, at + 2) << 8 | At(jpeg, at + 3));
+    // The scan's data runs to the first marker that is neither a stuffed
+    // byte nor a restart.
+    while (!(At(jpeg, at) == 0xFF && At(jpeg, at + 1) != 0 && (At(jpeg, at + 1) & 0xF8) != 0xD0))
+        ++at;
+    QByteArray table("\xFF\xC4\x00\x13\x00", 5);
+    table.append(16, '\xFF');
+    return jpeg.insert(at, table);
+}
+
+// A placeable Windows metafile: the 22-byte placeable header and an 18-byte
+// metafile header without records.
+QByteArray PlaceableMetafile(int16_t right, int16_t bottom, uint16_t unitsPerInch, bool goodChecksum)
+{
+    QByteArray bytes;
+    auto word = [&](uint16_t value) {
+        bytes.append(static_cast<char>(value & 0xFF));
+        bytes.append(static_cast<char>(value >> 8));
+    };
+    const uint16_t header[] = {0xCDD7, 0x9AC6, 0, 0, 0, static_cast<uint16_t>(right), static_cast<uint16_t>(bottom),
+                               unitsPerInch, 0, 0};
+    uint16_t checksum = 0;
+    for (uint16_t w : header) {
+        word(w);
+        checksum ^= w;
+    }
+    word(goodChecksum ? checksum : static_cast<uint16_t>(checksum ^ 1));
+    for (int w : {1, 9, 0x0300, 9, 0, 0, 0, 0, 0})
+        word(static_cast<uint16_t>(w));
+    return bytes;
+}
+
+}  // namespace
+
+class PhotoCommandTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    // A new start of the program in the same test.
+    void NewWindow()
+    {
+        window.reset();
+        window = std::make_unique<TForm1>();
+    }
+
+    QString PathOf(const QString& name) const { return folder.filePath(name); }
+
+    QString Write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(PathOf(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    QString WriteJpeg(const QString& name, int width, int height) const
+    {
+        return Write(name, EncodeJpeg(Photo(width, height), 90, false));
+    }
+
+    // The settings file of the next start names this photo.
+    static void StoreInSettings(const QString& path)
+    {
+        std::ofstream(TestSettingsPath()) << "[Foto]\nbilledfil=" << path.toStdString() << "\n";
+    }
+
+    void Choose(const QString& path)
+    {
+        openDialogAnswer = path;
+        QTest::mouseClick(window->NyBilledfil->Widget(), Qt::LeftButton);
+    }
+
+    void Cancel()
+    {
+        openDialogAnswer.reset();
+        QTest::mouseClick(window->NyBilledfil->Widget(), Qt::LeftButton);
+    }
+
+    // FWidth, FHeight, lblRatio, LblFotWmm.
+    QStringList Outputs() const
+    {
+        return {window->FWidth->Text(), window->FHeight->Text(), window->lblRatio->Caption(),
+                window->LblFotWmm->Caption()};
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(PhotoCommandTest, ChosenPhotoShowsItsFiguresAndTheLockFollowsIt)
+{
+    StartUp();  // without settings: the lock is on
+    ASSERT_TRUE(window->Lock->Checked());
+    const QString path = WriteJpeg("foto.jpg", 400, 200);
+    Choose(path);
+
+    EXPECT_TRUE(errorBoxes.isEmpty());
+    EXPECT_EQ(Outputs(), QStringList({"400", "200", "2.00", " 33.9"}));
+    EXPECT_EQ(FotW, 400);
+    EXPECT_EQ(FotH, 200);
+    EXPECT_EQ(Ratio, 2.0);
+    EXPECT_EQ(window->Image1->Picture()->Width(), 400);
+    EXPECT_EQ(window->Image1->Picture()->Height(), 200);
+    EXPECT_EQ(BilledFil, path.toStdString());
+    EXPECT_EQ(window->BHeight->Text(), "140");  // 280 / 2, by the command's recomputation
+
+    window->BWidth->SetText(QStringLiteral("301"));
+    EXPECT_EQ(window->BHeight->Text(), "150");  // 150.5 to even
+    window->BWidth->SetText(QStringLiteral("303"));
+    EXPECT_EQ(window->BHeight->Text(), "152");  // 151.5 to even
+}
+
+TEST_F(PhotoCommandTest, FiguresOfChosenPhotos)
+{
+    const struct {
+        const char* name;
+        int width, height;
+        const char* ratio;
+        const char* millimetres;
+    } cases[] = {
+        {"a.jpg", 75, 50, "1.50", "  6.3"},       // 6.35 exactly, through a double
+        {"b.jpg", 225, 150, "1.50", " 19.1"},     // 19.05 exactly
+        {"c.jpg", 402, 600, "0.67", " 34.0"},     // portrait
+        {"d.jpeg", 2000, 150, "13.33", "169.3"},  // wider than four places
+        {"E.JPG", 1, 1, "1.00", "  0.1"},         // capitals are accepted
+    };
+    StartUp();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteJpeg(QString::fromLatin1(c.name), c.width, c.height);
+        Choose(path);
+        EXPECT_TRUE(errorBoxes.isEmpty());
+        EXPECT_EQ(Outputs(), QStringList({QString::number(c.width), QString::number(c.height),
+                                          QString::fromLatin1(c.ratio), QString::fromLatin1(c.millimetres)}));
+        EXPECT_EQ(BilledFil, path.toStdString());
+    }
+}
+
+// A failed load shows its box once; the photo, its figures and the measures
+// stay as they were, and only the path is the new one.
+TEST_F(PhotoCommandTest, FailedLoadsShowOnceAndKeepThePhoto)
+{
+    const QString notJpeg = Write("tekst.jpg", "This is a letter, not a photo.\n");
+    const QString notBitmap = Write("ikke.bmp", QByteArray(40, 'x'));
+    const QString shortIcon = Write("kort.ico", QByteArray(5, '\0'));
+    const QString badChecksum = Write("forkert.wmf", PlaceableMetafile(1440, 960, 1440, false));
+    const struct {
+        QString path;
+        QString shown;
+    } cases[] = {
+        {PathOf("mangler.jpg"), "Cannot open file " + PathOf("mangler.jpg") + "."},
+        {PathOf("uden_endelse"), "Unknown picture file extension (.)"},
+        {PathOf("foto.Png"), "Unknown picture file extension (.Png)"},
+        {notJpeg, "JPEG error #" + QString::number(JERR_NO_SOI) + "."},
+        {notBitmap, "Bitmap image is not valid."},
+        {shortIcon, "Stream read error."},
+        {badChecksum, "Metafile is not valid."},
+    };
+    StartUp();
+    Choose(WriteJpeg("foto.jpg", 300, 200));
+    ASSERT_TRUE(errorBoxes.isEmpty());
+    const TGraphic* picture = window->Image1->Picture();
+    const QStringList outputs = Outputs();
+    const QString measures = window->LblTop->Caption();
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        errorBoxes.clear();
+        PpW = -1;  // a recomputation would set it back from the field
+        Choose(c.path);
+        EXPECT_EQ(errorBoxes, QStringList("Kvadrel|" + c.shown));
+        EXPECT_EQ(window->Image1->Picture(), picture);
+        EXPECT_EQ(FotW, 300);
+        EXPECT_EQ(FotH, 200);
+        EXPECT_EQ(Ratio, 1.5);
+        EXPECT_EQ(Outputs(), outputs);
+        EXPECT_EQ(window->LblTop->Caption(), measures);
+        EXPECT_EQ(PpW, -1);
+        EXPECT_EQ(BilledFil, c.path.toStdString());
+    }
+}
+
+TEST_F(PhotoCommandTest, DialogOffersTheNameConfirmedLast)
+{
+    const QString missing = PathOf("mangler.jpg");
+    Cancel();
+    EXPECT_EQ(offeredFileName, "");
+    Choose(missing);  // fails, but was confirmed
+    EXPECT_EQ(errorBoxes.size(), 1);
+    Cancel();
+    EXPECT_EQ(offeredFileName, missing);
+    Cancel();
+    EXPECT_EQ(offeredFileName, missing);
+    EXPECT_EQ(openDialogRuns, 4);
+}
+
+// The start-up writes the millimetres straight from the extended value, the
+// command through a double: at 75 pixels (6.35) the two differ; a cancelled
+// dialog rewrites the label the command's way and recomputes.
+TEST_F(PhotoCommandTest, MillimetresAtStartUpAndAfterACancelledDialog)
+{
+    const struct {
+        int width;
+        const char* atStartUp;
+        const char* afterCommand;
+    } cases[] = {
+        {75, "  6.4", "  6.3"},
+        {225, " 19.1", " 19.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        NewWindow();
+        const QString path = WriteJpeg(QStringLiteral("start%1.jpg").arg(c.width), c.width, 50);
+        StoreInSettings(path);
+        StartUp();
+        EXPECT_EQ(window->FWidth->Text(), QString::number(c.width));
+        EXPECT_EQ(window->LblFotWmm->Caption(), c.atStartUp);
+        EXPECT_EQ(BilledFil, path.toStdString());
+
+        PpW = -1;
+        Cancel();
+        EXPECT_EQ(window->LblFotWmm->Caption(), c.afterCommand);
+        EXPECT_EQ(window->FWidth->Text(), QString::number(c.width));
+        EXPECT_EQ(window->FHeight->Text(), "50");
+        EXPECT_EQ(BilledFil, path.toStdString());
+        EXPECT_EQ(PpW, 400);
+    }
+    EXPECT_TRUE(errorBoxes.isEmpty());
+}
+
+TEST_F(PhotoCommandTest, FirstStartShowsTheSamplePhoto)
+{
+    StartUp();
+    EXPECT_EQ(Outputs(), QStringList({"600", "402", "1.49", " 50.8"}));
+    EXPECT_EQ(BilledFil, "");
+    EXPECT_TRUE(errorBoxes.isEmpty());
+}
+
+// A stored photo that cannot be had leaves the sample photo, without a word,
+// and the stored path stays for the next save.
+TEST_F(PhotoCommandTest, StartUpKeepsTheSamplePhotoSilently)
+{
+    const QString cases[] = {
+        PathOf("mangler.jpg"),
+        Write("tekst.jpg", "This is a letter, not a photo.\n"),
+        Write("kort.bmp", QByteArray("BM\0\0\0", 5)),  // shorter than the file header
+    };
+    for (const QString& path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        NewWindow();
+        const TGraphic* sample = window->Image1->Picture();
+        StoreInSettings(path);
+        StartUp();
+        EXPECT_EQ(window->Image1->Picture(), sample);
+        EXPECT_EQ(Outputs(), QStringList({"600", "402", "1.49", " 50.8"}));
+        EXPECT_EQ(BilledFil, path.toStdString());
+    }
+    EXPECT_TRUE(errorBoxes.isEmpty());
+}
+
+// A picture without height has no ratio: no error, the figures show 0, and
+// the lock keeps the opening's height.
+TEST_F(PhotoCommandTest, PictureWithoutHeightHasNoRatio)
+{
+    const struct {
+        QString path;
+        QStringList outputs;
+    } cases[] = {
+        {Write("tom.jpg", {}), {"0", "0", "0.00", "  0.0"}},
+        {Write("flad.wmf", PlaceableMetafile(1440, 0, 1440, true)), {"96", "0", "0.00", "  8.1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        NewWindow();
+        StartUp();
+        ASSERT_TRUE(window->Lock->Checked());
+        Choose(WriteJpeg("foto.jpg", 300, 200));
+        EXPECT_EQ(window->BHeight->Text(), "187");
+
+        PpW = -1;
+        Choose(c.path);
+        EXPECT_EQ(Outputs(), c.outputs);
+        EXPECT_EQ(Ratio, 0.0);
+        EXPECT_EQ(PpW, 400);
+        EXPECT_EQ(window->BHeight->Text(), "187");
+        EXPECT_EQ(BH, 187);
+
+        NewWindow();
+        StoreInSettings(c.path);
+        StartUp();
+        EXPECT_EQ(Outputs(), c.outputs);
+        EXPECT_EQ(Ratio, 0.0);
+        EXPECT_EQ(window->BHeight->Text(), "280");  // the default, kept by the lock
+        EXPECT_EQ(BH, 280);
+    }
+    EXPECT_TRUE(errorBoxes.isEmpty());
+}
+
+// Only the header is read at load; the damage shows when the preview first
+// paints the photo, once.
+TEST_F(PhotoCommandTest, DamagedJpegFailsWhenFirstPainted)
+{
+    StartUp();
+    Choose(Write("skadet.jpg", DamagedJpeg(64, 48)));
+    EXPECT_TRUE(errorBoxes.isEmpty());
+    EXPECT_EQ(window->FWidth->Text(), "64");
+    EXPECT_EQ(window->FHeight->Text(), "48");
+
+    window->Show();
+    ProcessEvents();
+    window->Image1->Widget()->grab();
+    ProcessEvents();
+    EXPECT_EQ(errorBoxes, QStringList("Kvadrel|JPEG error #" + QString::number(JERR_BAD_HUFF_TABLE) + "."));
+}
