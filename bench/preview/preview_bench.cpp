@@ -1,0 +1,189 @@
+// The preview against its goals: a keystroke's recomputation plus the
+// repaint of the preview under 5 ms (median) with a 6000 x 4000 photo already
+// decoded, and the first draw of the sample photo on a fresh window. Each
+// repetition times one keystroke or one first draw, so the aggregates are
+// those of single events.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "controls/application.h"
+#include "controls/platform_seams.h"
+#include "jpeg_encode.h"
+#include "jpeg_image.h"
+#include "passepartout.h"
+#include "sample_photo.h"
+
+namespace {
+
+// Smooth gradients with sensor-like noise: compresses like a real photo.
+QImage PhotoLike(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    uint32_t noise = 12345;
+    for (int y = 0; y < height; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int jitter = int(noise >> 28) - 8;
+            const int wave = (x / 40 + y / 30) % 2 * 24;
+            row[3 * x] = uchar(std::clamp(30 + 190 * x / width + jitter + wave, 0, 255));
+            row[3 * x + 1] = uchar(std::clamp(50 + 170 * y / height + jitter, 0, 255));
+            row[3 * x + 2] = uchar(std::clamp(220 - 160 * (x + y) / (width + height) + jitter - wave, 0, 255));
+        }
+    }
+    return image;
+}
+
+// Counts the photo's paints, to show that each timed repaint reached it.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A started, shown window (no settings file beside the benchmark: the
+// defaults, ratio lock on).
+std::unique_ptr<TForm1> ShownWindow()
+{
+    auto window = std::make_unique<TForm1>();
+    window->FormCreate(window.get());
+    window->Show();
+    Settle();
+    return window;
+}
+
+// The window of the keystroke benchmarks, holding a 6000 x 4000 photo that has
+// been decoded and drawn once; freed before the QApplication.
+std::unique_ptr<TForm1> largePhotoWindow;
+
+TForm1& LargePhotoWindow()
+{
+    if (!largePhotoWindow) {
+        largePhotoWindow = ShownWindow();
+        TForm1& window = *largePhotoWindow;
+        window.Image1->SetPicture(TJPEGImage::FromBytes(EncodeJpeg(PhotoLike(6000, 4000), 90, false)));
+        window.UpdateFields(&window);
+        window.BtnSetPanelClick(&window);
+        window.Panel1->Widget()->repaint();
+        Settle();
+    }
+    return *largePhotoWindow;
+}
+
+double Percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+// One keystroke: `field` alternates between two texts; the preview is then
+// repainted at once.
+void Keystroke(benchmark::State& state, std::unique_ptr<TEdit> TForm1::*field, const char* first, const char* second)
+{
+    TForm1& window = LargePhotoWindow();
+    PaintCounter counter;
+    window.Image1->Widget()->installEventFilter(&counter);
+    static int keystrokes = 0;
+    int timedPaints = 0;
+    for (auto _ : state) {
+        (window.*field)->SetText(QString::fromLatin1(++keystrokes % 2 ? first : second));
+        window.Panel1->Widget()->repaint();
+        state.PauseTiming();
+        timedPaints += counter.paints;
+        Settle();  // the edits' and labels' own repaints, not part of the preview
+        counter.paints = 0;
+        state.ResumeTiming();
+    }
+    window.Image1->Widget()->removeEventFilter(&counter);
+    state.counters["photo_px"] = double(window.Image1->Picture()->Bitmap().width()) * window.Image1->Picture()->Bitmap().height();
+    state.counters["photo_w"] = window.Image1->Widget()->width();
+    state.counters["paints"] = timedPaints;
+}
+
+void BM_KeystrokeOpeningWidth(benchmark::State& state)
+{
+    // The lock is on: the opening's height follows, so the photo changes size.
+    Keystroke(state, &TForm1::BWidth, "280", "291");
+}
+
+void BM_KeystrokeMatWidth(benchmark::State& state) { Keystroke(state, &TForm1::PpWidth, "400", "430"); }
+
+// Decoding the sample photo, its first scaled copy and the paint, on a window
+// that has never drawn this picture.
+void BM_FirstDrawOfSamplePhoto(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TForm1> window = ShownWindow();
+        window->Image1->SetPicture(TJPEGImage::FromBytes(SamplePhotoJpeg()));
+        PaintCounter counter;
+        window->Image1->Widget()->installEventFilter(&counter);
+        state.ResumeTiming();
+        window->Panel1->Widget()->repaint();
+        state.PauseTiming();
+        state.counters["paints"] += counter.paints;
+        window->Image1->Widget()->removeEventFilter(&counter);
+        window.reset();
+        Settle();
+        state.ResumeTiming();
+    }
+}
+
+void Configure(benchmark::internal::Benchmark* bench, int repetitions)
+{
+    bench->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics("p90", [](const std::vector<double>& v) { return Percentile(v, 0.9); })
+        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_KeystrokeOpeningWidth)->Apply([](benchmark::internal::Benchmark* b) { Configure(b, 200); });
+BENCHMARK(BM_KeystrokeMatWidth)->Apply([](benchmark::internal::Benchmark* b) { Configure(b, 200); });
+BENCHMARK(BM_FirstDrawOfSamplePhoto)->Apply([](benchmark::internal::Benchmark* b) { Configure(b, 30); });
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApplication(argc, argv);
+    TApplication application;
+    application.SetTitle(QStringLiteral("Kvadrel"));
+    // A box would wait for a person; the benchmark only tells.
+    Seams().errorBox = [](const QString& caption, const QString& text, bool) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+    };
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    largePhotoWindow.reset();
+    return 0;
+}
