@@ -1,0 +1,383 @@
+// The settings steps of the window: what FormCreate reads from Kvadrel.ini
+// and applies, and what FormDestroy writes back.
+#include <QCoreApplication>
+#include <QString>
+#include <QWidget>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "settings_file.h"
+#include "window_fixture.h"
+
+namespace {
+
+void WriteSettings(const std::string& bytes)
+{
+    std::ofstream(TestSettingsPath(), std::ios::binary) << bytes;
+}
+
+std::string ReadSettings()
+{
+    std::ifstream in(TestSettingsPath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Temporary files of an atomic replace that were left behind.
+std::vector<std::string> LeftOverTemporaries()
+{
+    const std::filesystem::path settings(TestSettingsPath());
+    const std::string prefix = settings.filename().string() + ".";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(settings.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// Every change of the four size fields and every click of the lock, with the
+// text or state the control has as it fires; the window's own handler runs
+// after the entry is made.
+class EventLog {
+public:
+    explicit EventLog(TForm1& window) : window_(window)
+    {
+        WatchField("PpWidth", *window.PpWidth);
+        WatchField("PpHeight", *window.PpHeight);
+        WatchField("BWidth", *window.BWidth);
+        WatchField("BHeight", *window.BHeight);
+        TNotifyEvent inner = window.Lock->OnClick;
+        window.Lock->OnClick = [this, inner](TObject* sender) {
+            entries.push_back(std::string("Lock ") + (window_.Lock->Checked() ? "on" : "off") + " with " +
+                              Fields());
+            if (inner)
+                inner(sender);
+        };
+    }
+
+    std::vector<std::string> entries;
+
+private:
+    void WatchField(const char* name, TEdit& field)
+    {
+        TNotifyEvent inner = field.OnChange;
+        field.OnChange = [this, name, &field, inner](TObject* sender) {
+            entries.push_back(std::string(name) + " " + field.Text().toStdString());
+            if (inner)
+                inner(sender);
+        };
+    }
+
+    std::string Fields() const
+    {
+        return window_.PpWidth->Text().toStdString() + " " + window_.PpHeight->Text().toStdString() + " " +
+               window_.BWidth->Text().toStdString() + " " + window_.BHeight->Text().toStdString();
+    }
+
+    TForm1& window_;
+};
+
+// Lets no file of this process grow past `bytes` while it exists; a write
+// beyond that fails with EFBIG instead of ending the process. This is what
+// makes a write fail for a test running as root, where permissions do not.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+// A new start for a test that runs several: the unit's state as the program
+// begins, and a window made from its layout.
+void Restart(std::unique_ptr<TForm1>& window)
+{
+    window.reset();
+    PpW = PpH = BW = BH = 0;
+    FotW = FotH = 0;
+    Ratio = 0.0;
+    BilledFil.clear();
+    window = std::make_unique<TForm1>();
+}
+
+}  // namespace
+
+using SettingsReadTest = WindowTest;
+
+// A first start: the defaults, not the layout's values. PpWidth already holds
+// "400", so only three fields fire; the lock turns on and runs its click, at a
+// time when the ratio is not known, so BHeight keeps "280" until the final
+// recomputation derives it from the sample photo (600 x 402).
+TEST_F(SettingsReadTest, AFirstStartWithoutAFileTakesTheDefaults)
+{
+    EventLog log(*window);
+    StartUp();
+
+    EXPECT_EQ(window->Left(), 380);
+    EXPECT_EQ(window->Top(), 100);
+    EXPECT_EQ(window->Width(), 720);
+    EXPECT_EQ(window->Height(), 630);
+    const std::vector<std::string> expected = {
+        "PpHeight 400", "BWidth 280", "BHeight 280", "Lock on with 400 400 280 280",
+        "BHeight 188",  // the final recomputation, the first to see the photo's ratio
+    };
+    EXPECT_EQ(log.entries, expected);
+    EXPECT_TRUE(window->Lock->Checked());
+    EXPECT_FALSE(window->BHeight->Enabled());
+    EXPECT_EQ(BilledFil, "");
+    EXPECT_EQ(BH, 188);
+}
+
+TEST_F(SettingsReadTest, AnUncheckedLockRunsNoClickAndLeavesTheHeightTyped)
+{
+    WriteSettings("[Indstilling]\nl\xC3\xA5s forhold=0\n\n[Udsk\xC3\xA6ring]\nh\xC3\xB8jde=150\n");
+    EventLog log(*window);
+    StartUp();
+
+    const std::vector<std::string> expected = {"PpHeight 400", "BWidth 280", "BHeight 150"};
+    EXPECT_EQ(log.entries, expected);
+    EXPECT_FALSE(window->Lock->Checked());
+    EXPECT_TRUE(window->BHeight->Enabled());
+    EXPECT_EQ(window->BHeight->Text(), "150");
+    EXPECT_EQ(BH, 150);
+}
+
+// The fields show what the file holds, letters and all; an empty value is an
+// empty field, not the default.
+TEST_F(SettingsReadTest, FieldTextsComeBackAsStored)
+{
+    WriteSettings(
+        "[Pap]\nbredde=\nh\xC3\xB8jde=12ab\n\n"
+        "[Udsk\xC3\xA6ring]\nbredde=2 8 0\nh\xC3\xB8jde=m\xC3\xA5l\n\n"
+        "[Indstilling]\nl\xC3\xA5s forhold=0\n\n"
+        "[Foto]\nbilledfil=/ikke/her/m\xC3\xB8" "de.jpg\n");
+    StartUp();
+
+    EXPECT_EQ(window->PpWidth->Text(), "");
+    EXPECT_EQ(window->PpHeight->Text(), "12ab");
+    EXPECT_EQ(window->BWidth->Text(), "2 8 0");
+    EXPECT_EQ(window->BHeight->Text(), QString::fromUtf8("m\xC3\xA5l"));
+    EXPECT_EQ(BilledFil, "/ikke/her/m\xC3\xB8" "de.jpg");
+    // The missing photo leaves the sample in place.
+    EXPECT_EQ(FotW, 600);
+}
+
+// Each window value is read on its own: a junk value gives that key's default
+// and leaves its neighbours alone.
+TEST_F(SettingsReadTest, WindowBoundsAreReadKeyByKey)
+{
+    const struct {
+        const char* top;
+        const char* venstre;
+        const char* bredde;
+        const char* hoejde;
+        int32_t expected[4];  // top, left, width, height
+    } cases[] = {
+        {"0x20", "$20", "x20", "0X20", {32, 32, 32, 32}},
+        {"32px", "3 2", "-0x20", "", {100, 380, 720, 630}},
+        {"2147483648", "-2147483648", "-$20", "-5", {100, INT32_MIN, 720, -5}},
+        {"-7", "-40", "0", "ja", {-7, -40, 0, 630}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.top) + " " + c.venstre + " " + c.bredde + " " + c.hoejde);
+        Restart(window);
+        WriteSettings(std::string("[Form]\ntop=") + c.top + "\nvenstre=" + c.venstre + "\nbredde=" + c.bredde +
+                      "\nh\xC3\xB8jde=" + c.hoejde + "\n");
+        StartUp();
+        EXPECT_EQ(window->Top(), c.expected[0]);
+        EXPECT_EQ(window->Left(), c.expected[1]);
+        EXPECT_EQ(window->Width(), c.expected[2]);
+        EXPECT_EQ(window->Height(), c.expected[3]);
+    }
+}
+
+TEST_F(SettingsReadTest, TheLockIsOnForEveryNonZeroIntegerAndForJunk)
+{
+    const struct {
+        const char* value;
+        bool on;
+    } cases[] = {{"1", true}, {"2", true}, {"-1", true}, {"$10", true}, {"ja", true},
+                 {"", true},  {"0", false}, {"0x0", false}, {"-0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Restart(window);
+        WriteSettings(std::string("[Indstilling]\nl\xC3\xA5s forhold=") + c.value + "\n");
+        StartUp();
+        EXPECT_EQ(window->Lock->Checked(), c.on);
+        EXPECT_EQ(window->BHeight->Enabled(), !c.on);
+    }
+}
+
+class SettingsWriteTest : public WindowTest {
+protected:
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(TestSettingsPath(), ignored);
+        WindowTest::TearDown();
+    }
+};
+
+// A file that the writes create holds its sections in the order of the
+// writes; texts verbatim, the computed opening height, the flag as 1 or 0 and
+// the bounds as decimal integers, negative ones included.
+TEST_F(SettingsWriteTest, FormDestroyWritesTheWholeFileInItsOrder)
+{
+    const struct {
+        const char* name;
+        std::string startFile;
+        std::string written;
+    } cases[] = {
+        {"locked",
+         "[Form]\ntop=-7\nvenstre=-40\nbredde=500\nh\xC3\xB8jde=300\n\n"
+         "[Pap]\nbredde=500\nh\xC3\xB8jde=4x0\n\n"
+         "[Udsk\xC3\xA6ring]\nbredde=300\nh\xC3\xB8jde=1\n\n"
+         "[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
+         "[Foto]\nbilledfil=/ikke/her/foto.jpg\n",
+         "[Pap]\nbredde=500\nh\xC3\xB8jde=4x0\n\n"
+         "[Udsk\xC3\xA6ring]\nbredde=300\nh\xC3\xB8jde=201\n\n"
+         "[Foto]\nbilledfil=/ikke/her/foto.jpg\n\n"
+         "[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
+         "[Form]\nh\xC3\xB8jde=300\nbredde=500\ntop=-7\nvenstre=-40\n"},
+        {"unlocked, empty and odd values",
+         "[Form]\ntop=0\nvenstre=2000\nbredde=0\nh\xC3\xB8jde=1\n\n"
+         "[Pap]\nbredde=\nh\xC3\xB8jde= 12 mm\n\n"
+         "[Udsk\xC3\xA6ring]\nbredde=$1F\nh\xC3\xB8jde=-5\n\n"
+         "[Indstilling]\nl\xC3\xA5s forhold=0\n",
+         "[Pap]\nbredde=\nh\xC3\xB8jde=12 mm\n\n"
+         "[Udsk\xC3\xA6ring]\nbredde=$1F\nh\xC3\xB8jde=-5\n\n"
+         "[Foto]\nbilledfil=\n\n"
+         "[Indstilling]\nl\xC3\xA5s forhold=0\n\n"
+         "[Form]\nh\xC3\xB8jde=1\nbredde=0\ntop=0\nvenstre=2000\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart(window);
+        WriteSettings(c.startFile);
+        StartUp();
+        std::filesystem::remove(TestSettingsPath());
+        window->FormDestroy(window.get());
+        EXPECT_EQ(ReadSettings(), c.written);
+    }
+}
+
+// What the user changed while the program ran is what is written: the texts
+// as they stand at exit, the lock's current state, a path chosen later.
+TEST_F(SettingsWriteTest, WritesTheStateAtExitIntoTheExistingFileInItsOwnOrder)
+{
+    WriteSettings(
+        "[Form]\nvenstre=10\ntop=20\nbredde=700\nh\xC3\xB8jde=600\n\n"
+        "[Foto]\nbilledfil=gammel.jpg\n\n"
+        "[Pap]\nbredde=400\nh\xC3\xB8jde=400\n\n"
+        "[Udsk\xC3\xA6ring]\nbredde=280\nh\xC3\xB8jde=280\n\n"
+        "[Indstilling]\nl\xC3\xA5s forhold=1\n");
+    StartUp();
+    window->PpWidth->SetText(QStringLiteral("600"));
+    window->Lock->SetChecked(false);
+    window->BHeight->SetText(QStringLiteral("ab"));
+    window->SetBounds(-3, -4, 800, 500);
+    BilledFil = "/ny/sti.jpg";
+    window->FormDestroy(window.get());
+
+    EXPECT_EQ(ReadSettings(),
+              "[Form]\nvenstre=-3\ntop=-4\nbredde=800\nh\xC3\xB8jde=500\n\n"
+              "[Foto]\nbilledfil=/ny/sti.jpg\n\n"
+              "[Pap]\nbredde=600\nh\xC3\xB8jde=400\n\n"
+              "[Udsk\xC3\xA6ring]\nbredde=280\nh\xC3\xB8jde=ab\n\n"
+              "[Indstilling]\nl\xC3\xA5s forhold=0\n");
+}
+
+// The bounds written are the window's outer bounds after it has been shown and
+// framed by the window system, not only the ones it was asked for.
+TEST_F(SettingsWriteTest, BoundsSurviveShowingTheWindow)
+{
+    WriteSettings("[Form]\ntop=-7\nvenstre=-40\nbredde=500\nh\xC3\xB8jde=300\n");
+    StartUp();
+    window->Show();
+    ProcessEvents();
+    std::filesystem::remove(TestSettingsPath());
+    window->FormDestroy(window.get());
+
+    EXPECT_EQ(ReadSettings(),
+              "[Pap]\nbredde=400\nh\xC3\xB8jde=400\n\n"
+              "[Udsk\xC3\xA6ring]\nbredde=280\nh\xC3\xB8jde=188\n\n"
+              "[Foto]\nbilledfil=\n\n"
+              "[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
+              "[Form]\nh\xC3\xB8jde=300\nbredde=500\ntop=-7\nvenstre=-40\n");
+}
+
+// With Kvadrel.ini a folder, the very first write fails; nothing is written
+// and the folder stays as it was.
+TEST_F(SettingsWriteTest, AFailingFirstWriteRaisesUnableToWrite)
+{
+    StartUp();
+    ASSERT_TRUE(std::filesystem::create_directory(TestSettingsPath()));
+    try {
+        window->FormDestroy(window.get());
+        FAIL() << "FormDestroy did not fail";
+    } catch (const Exception& error) {
+        EXPECT_EQ(std::string(error.what()), "Unable to write to " + TestSettingsPath());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(TestSettingsPath()));
+    EXPECT_TRUE(std::filesystem::is_empty(TestSettingsPath()));
+    EXPECT_TRUE(LeftOverTemporaries().empty());
+}
+
+// A write that fails halfway: the file may not grow past its size after the
+// fourth write, so the fifth (the photo path) fails. The four keys before it
+// keep their new values; the rest keep the old ones.
+TEST_F(SettingsWriteTest, AFailingLaterWriteKeepsTheKeysWrittenBeforeIt)
+{
+    StartUp();  // the defaults: 400, 400, 280 and the computed 188, lock on
+    BilledFil = "/foto.jpg";
+    const std::string before =
+        "[Pap]\nbredde=1\nh\xC3\xB8jde=2\n\n"
+        "[Udsk\xC3\xA6ring]\nbredde=3\nh\xC3\xB8jde=4\n\n"
+        "[Foto]\nbilledfil=\n\n"
+        "[Indstilling]\nl\xC3\xA5s forhold=0\n\n"
+        "[Form]\nh\xC3\xB8jde=5\nbredde=6\ntop=7\nvenstre=8\n";
+    const std::string afterFour =
+        "[Pap]\nbredde=400\nh\xC3\xB8jde=400\n\n"
+        "[Udsk\xC3\xA6ring]\nbredde=280\nh\xC3\xB8jde=188\n\n"
+        "[Foto]\nbilledfil=\n\n"
+        "[Indstilling]\nl\xC3\xA5s forhold=0\n\n"
+        "[Form]\nh\xC3\xB8jde=5\nbredde=6\ntop=7\nvenstre=8\n";
+    WriteSettings(before);
+
+    std::string message;
+    {
+        const FileSizeLimit limit(afterFour.size());
+        try {
+            window->FormDestroy(window.get());
+        } catch (const Exception& error) {
+            message = error.what();
+        }
+    }
+    EXPECT_EQ(message, "Unable to write to " + TestSettingsPath());
+    EXPECT_EQ(ReadSettings(), afterFour);
+    EXPECT_TRUE(LeftOverTemporaries().empty());
+}
