@@ -58,10 +58,12 @@ private:
 
 QImage HalveImage(const QImage& image)
 {
+    if (image.isNull())
+        return QImage();
     const int width = std::max(1, image.width() / 2);
     const int height = std::max(1, image.height() / 2);
     QImage result(width, height, QImage::Format_RGB32);
-    if (result.isNull() || image.isNull())
+    if (result.isNull())
         return result;
 
     const RowReader reader(image);

@@ -32,5 +32,5 @@ private:
 };
 
 // Half the width and height (rounded down, at least 1), each pixel the mean of
-// the 2 x 2 block it covers. Works on any format; gives RGB32.
+// the 2 x 2 block it covers. Works on any format; gives RGB32 (null for null).
 QImage HalveImage(const QImage& image);
