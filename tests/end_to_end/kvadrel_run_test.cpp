@@ -1,0 +1,450 @@
+// The whole program from start to end: a copy of kvadrel in a fresh folder
+// with a Kvadrel.ini of the test's making, started on the offscreen platform,
+// left to settle in its event loop and then ended the way a session ends it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Long enough for a sanitized start on a busy machine; a hang fails the test
+// instead of blocking the run.
+constexpr auto kTimeout = std::chrono::seconds(20);
+constexpr auto kPoll = std::chrono::milliseconds(20);
+// How long the program must sit asleep without using the processor before it
+// counts as idle in its event loop.
+constexpr auto kQuiet = std::chrono::milliseconds(300);
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A fresh folder holding a copy of the program, removed at the end.
+class ProgramFolder {
+public:
+    ProgramFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kvadrel-run-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (mkdtemp(name.data()) == nullptr)
+            return;
+        // The program finds itself by its resolved path, so the report names this one.
+        path_ = fs::canonical(name.data());
+        fs::copy_file(KVADREL_BINARY, path_ / "kvadrel");
+    }
+    ~ProgramFolder()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            fs::remove_all(path_, ignored);
+    }
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    bool Made() const { return !path_.empty() && fs::exists(path_ / "kvadrel"); }
+    fs::path Program() const { return path_ / "kvadrel"; }
+    fs::path Settings() const { return path_ / "Kvadrel.ini"; }
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path_))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+private:
+    fs::path path_;
+};
+
+// One run of the program. Its error output is collected through a pipe (a
+// file could fall under the file size limit of a run that sets one).
+class ProgramRun {
+public:
+    // fileSizeLimit: the largest file the program may write, for making a
+    // settings write fail; root ignores permissions, this it cannot ignore.
+    explicit ProgramRun(const ProgramFolder& folder, std::optional<rlim_t> fileSizeLimit = std::nullopt)
+    {
+        int pipeEnds[2];
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+            return;
+        errors_ = pipeEnds[0];
+        fcntl(errors_, F_SETFL, O_NONBLOCK);
+
+        const std::string program = folder.Program().string();
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable; ++variable) {
+            if (std::strncmp(*variable, "QT_QPA_PLATFORM=", 16) != 0)
+                environment.emplace_back(*variable);
+        }
+        environment.emplace_back("QT_QPA_PLATFORM=offscreen");
+        std::vector<char*> envp;
+        for (std::string& variable : environment)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The working folder is not the program's: the settings file must
+            // still be found beside the program.
+            if (chdir("/") != 0)
+                _exit(126);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(pipeEnds[1], 2);
+            if (fileSizeLimit) {
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = *fileSizeLimit;
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            execve(argv[0], argv, envp.data());
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+    }
+
+    ~ProgramRun()
+    {
+        if (pid_ > 0 && !status_) {
+            kill(pid_, SIGKILL);
+            int ignored = 0;
+            waitpid(pid_, &ignored, 0);
+        }
+        if (errors_ >= 0)
+            close(errors_);
+    }
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+
+    // True once the program has installed its handler for SIGTERM and then
+    // slept without using the processor for a while: it is in its event loop
+    // with nothing left to do, the window shown and placed.
+    bool WaitUntilIdle()
+    {
+        const auto deadline = Clock::now() + kTimeout;
+        std::optional<long> lastTicks;
+        auto quietSince = Clock::now();
+        while (Clock::now() < deadline && !Ended()) {
+            const std::optional<long> ticks = CpuTicks();
+            if (!ticks || !CatchesSigterm() || !Sleeping() || ticks != lastTicks) {
+                lastTicks = ticks;
+                quietSince = Clock::now();
+            } else if (Clock::now() - quietSince >= kQuiet) {
+                return true;
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+        return false;
+    }
+
+    bool WaitForErrorText(const std::string& text)
+    {
+        const auto deadline = Clock::now() + kTimeout;
+        while (Clock::now() < deadline) {
+            if (ErrorOutput().find(text) != std::string::npos)
+                return true;
+            if (Ended())
+                return ErrorOutput().find(text) != std::string::npos;
+            std::this_thread::sleep_for(kPoll);
+        }
+        return false;
+    }
+
+    void Signal(int number) { kill(pid_, number); }
+
+    // The wait status, or nothing when the program did not end in time.
+    std::optional<int> WaitForEnd(Clock::duration timeout = kTimeout)
+    {
+        const auto deadline = Clock::now() + timeout;
+        while (Clock::now() < deadline) {
+            if (Ended())
+                return status_;
+            std::this_thread::sleep_for(kPoll);
+        }
+        return std::nullopt;
+    }
+
+    bool EndsWithin(Clock::duration time) { return WaitForEnd(time).has_value(); }
+
+    const std::string& ErrorOutput()
+    {
+        if (errors_ < 0)
+            return errorText_;
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(errors_, buffer, sizeof buffer)) > 0)
+            errorText_.append(buffer, static_cast<std::size_t>(got));
+        return errorText_;
+    }
+
+private:
+    bool Ended()
+    {
+        ErrorOutput();  // keeps the pipe from filling up
+        if (status_ || pid_ <= 0)
+            return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_)
+            status_ = status;
+        return status_.has_value();
+    }
+
+    std::string ProcFile(const char* name) const
+    {
+        return ReadFile("/proc/" + std::to_string(pid_) + "/" + name);
+    }
+
+    // The line of /proc/<pid>/status that starts with `field`, without it.
+    std::string StatusField(const std::string& field) const
+    {
+        std::istringstream lines(ProcFile("status"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind(field, 0) == 0)
+                return line.substr(field.size());
+        }
+        return {};
+    }
+
+    bool CatchesSigterm() const
+    {
+        const std::string mask = StatusField("SigCgt:");
+        if (mask.empty())
+            return false;
+        return (std::stoull(mask, nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+    }
+
+    bool Sleeping() const { return StatusField("State:").find('S') != std::string::npos; }
+
+    // User and system time so far, from /proc/<pid>/stat (fields 14 and 15).
+    std::optional<long> CpuTicks() const
+    {
+        const std::string stat = ProcFile("stat");
+        const std::size_t afterName = stat.rfind(')');
+        if (afterName == std::string::npos)
+            return std::nullopt;
+        std::istringstream fields(stat.substr(afterName + 2));
+        std::string field;
+        long ticks = 0;
+        for (int number = 3; number <= 15 && fields >> field; ++number) {
+            if (number >= 14)
+                ticks += std::stol(field);
+        }
+        return ticks;
+    }
+
+    pid_t pid_ = -1;
+    int errors_ = -1;
+    std::string errorText_;
+    std::optional<int> status_;
+};
+
+bool ExitedWith(const std::optional<int>& status, int code)
+{
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+std::string Describe(const std::optional<int>& status)
+{
+    if (!status)
+        return "still running";
+    if (WIFEXITED(*status))
+        return "exit code " + std::to_string(WEXITSTATUS(*status));
+    if (WIFSIGNALED(*status))
+        return "killed by signal " + std::to_string(WTERMSIG(*status));
+    return "status " + std::to_string(*status);
+}
+
+// A file whose every value the program either keeps or writes in its own
+// form: BHeight "1" becomes the height the lock computes for the sample photo
+// (300 wide: 201), "0x3C" becomes "60". The photo path names no file.
+const std::string kGiven =
+    "[Pap]\nbredde=500\nh\xC3\xB8jde=4x0\n\n"
+    "[Udsk\xC3\xA6ring]\nbredde=300\nh\xC3\xB8jde=1\n\n"
+    "[Foto]\nbilledfil=/ikke/her/foto.jpg\n\n"
+    "[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
+    "[Form]\nh\xC3\xB8jde=500\nbredde=700\ntop=40\nvenstre=0x3C\n";
+const std::string kWrittenBack =
+    "[Pap]\nbredde=500\nh\xC3\xB8jde=4x0\n\n"
+    "[Udsk\xC3\xA6ring]\nbredde=300\nh\xC3\xB8jde=201\n\n"
+    "[Foto]\nbilledfil=/ikke/her/foto.jpg\n\n"
+    "[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
+    "[Form]\nh\xC3\xB8jde=500\nbredde=700\ntop=40\nvenstre=60\n";
+
+class KvadrelRun : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.Made()) << "no folder with a copy of " << KVADREL_BINARY; }
+
+    ProgramFolder folder;
+};
+
+// SIGTERM and SIGHUP end the program as closing the window does: the
+// settings are written and the exit code is 0.
+TEST_F(KvadrelRun, ATerminationSignalWritesTheSettingsAndEndsWithZero)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        WriteFile(folder.Settings(), kGiven);
+        ProgramRun run(folder);
+        ASSERT_TRUE(run.Started());
+        ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+        run.Signal(signal);
+        const std::optional<int> status = run.WaitForEnd();
+        EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
+        EXPECT_EQ(ReadFile(folder.Settings()), kWrittenBack);
+        EXPECT_EQ(run.ErrorOutput().find("Application Error"), std::string::npos) << run.ErrorOutput();
+        EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
+    }
+}
+
+// A window partly off the left and top edges reopens there and is stored so.
+TEST_F(KvadrelRun, ANegativePositionComesBackUnchanged)
+{
+    const std::string file =
+        "[Pap]\nbredde=400\nh\xC3\xB8jde=400\n\n"
+        "[Udsk\xC3\xA6ring]\nbredde=280\nh\xC3\xB8jde=188\n\n"
+        "[Foto]\nbilledfil=\n\n"
+        "[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
+        "[Form]\nh\xC3\xB8jde=300\nbredde=500\ntop=-7\nvenstre=-40\n";
+    WriteFile(folder.Settings(), file);
+    ProgramRun run(folder);
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    run.Signal(SIGTERM);
+    const std::optional<int> status = run.WaitForEnd();
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
+    EXPECT_EQ(ReadFile(folder.Settings()), file);
+}
+
+TEST_F(KvadrelRun, AFirstStartWritesTheDefaults)
+{
+    ProgramRun run(folder);
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    run.Signal(SIGTERM);
+    const std::optional<int> status = run.WaitForEnd();
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
+    EXPECT_EQ(ReadFile(folder.Settings()),
+              "[Pap]\nbredde=400\nh\xC3\xB8jde=400\n\n"
+              "[Udsk\xC3\xA6ring]\nbredde=280\nh\xC3\xB8jde=188\n\n"
+              "[Foto]\nbilledfil=\n\n"
+              "[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
+              "[Form]\nh\xC3\xB8jde=630\nbredde=720\ntop=100\nvenstre=380\n");
+}
+
+// A run that never reaches its end writes nothing.
+TEST_F(KvadrelRun, AKilledProgramLeavesTheFileAsItWas)
+{
+    WriteFile(folder.Settings(), kGiven);
+    ProgramRun run(folder);
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    run.Signal(SIGKILL);
+    const std::optional<int> status = run.WaitForEnd();
+    ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << Describe(status);
+    EXPECT_EQ(ReadFile(folder.Settings()), kGiven);
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
+}
+
+// The report that ends the program, as it reaches the error output before its
+// box opens.
+std::regex ReportFor(const fs::path& settings)
+{
+    std::string path;
+    for (const char c : settings.string()) {
+        if (std::strchr(".^$|()[]{}*+?\\", c))
+            path += '\\';
+        path += c;
+    }
+    return std::regex("Application Error\nException Exception in module kvadrel at [0-9A-F]{8}\\.\n"
+                      "Unable to write to " + path + "\\.\n");
+}
+
+// With Kvadrel.ini a folder the first write fails: the program reports it and
+// waits in its error box, which a second SIGTERM closes; nothing is written.
+TEST_F(KvadrelRun, AFolderThatCannotBeWrittenEndsWithTheReportAndOne)
+{
+    ASSERT_TRUE(fs::create_directory(folder.Settings()));
+    ProgramRun run(folder);
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    run.Signal(SIGTERM);
+    ASSERT_TRUE(run.WaitForErrorText("Unable to write to")) << run.ErrorOutput();
+    EXPECT_TRUE(std::regex_search(run.ErrorOutput(), ReportFor(folder.Settings()))) << run.ErrorOutput();
+    // The box waits for someone to press OK.
+    EXPECT_FALSE(run.EndsWithin(std::chrono::milliseconds(300)));
+    run.Signal(SIGTERM);
+    const std::optional<int> status = run.WaitForEnd();
+    EXPECT_TRUE(ExitedWith(status, 1)) << Describe(status) << "\n" << run.ErrorOutput();
+    EXPECT_TRUE(fs::is_directory(folder.Settings()));
+    EXPECT_TRUE(fs::is_empty(folder.Settings()));
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
+}
+
+// The program may not write a file larger than the given one. The two blanks
+// it drops make room for the lock's BHeight, so only the window height
+// (written seventh) grows the file past that: "x" is no integer and becomes
+// the default "630". The six keys before it are written; the three after it
+// keep forms that the program would have rewritten.
+TEST_F(KvadrelRun, AWriteThatFailsHalfwayKeepsTheKeysBeforeIt)
+{
+    const std::string given =
+        "[Pap]\nbredde= 500\nh\xC3\xB8jde= 4x0\n\n"
+        "[Udsk\xC3\xA6ring]\nbredde=300\nh\xC3\xB8jde=1\n\n"
+        "[Foto]\nbilledfil=/ikke/her/foto.jpg\n\n"
+        "[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
+        "[Form]\nh\xC3\xB8jde=x\nbredde=0x2BC\ntop=$28\nvenstre=+60\n";
+    const std::string afterSix =
+        "[Pap]\nbredde=500\nh\xC3\xB8jde=4x0\n\n"
+        "[Udsk\xC3\xA6ring]\nbredde=300\nh\xC3\xB8jde=201\n\n"
+        "[Foto]\nbilledfil=/ikke/her/foto.jpg\n\n"
+        "[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
+        "[Form]\nh\xC3\xB8jde=x\nbredde=0x2BC\ntop=$28\nvenstre=+60\n";
+    ASSERT_EQ(afterSix.size(), given.size());
+    WriteFile(folder.Settings(), given);
+    ProgramRun run(folder, given.size());
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    run.Signal(SIGTERM);
+    ASSERT_TRUE(run.WaitForErrorText("Unable to write to")) << run.ErrorOutput();
+    EXPECT_TRUE(std::regex_search(run.ErrorOutput(), ReportFor(folder.Settings()))) << run.ErrorOutput();
+    run.Signal(SIGTERM);
+    const std::optional<int> status = run.WaitForEnd();
+    EXPECT_TRUE(ExitedWith(status, 1)) << Describe(status) << "\n" << run.ErrorOutput();
+    EXPECT_EQ(ReadFile(folder.Settings()), afterSix);
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
+}
+
+}  // namespace
