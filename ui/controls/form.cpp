@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "application.h"
@@ -149,8 +150,14 @@ void TForm::ApplyBounds()
     const QRect inner = window_->geometry();
     const int frameWidth = framed_ ? frame.width() - inner.width() : 0;
     const int frameHeight = framed_ ? frame.height() - inner.height() : 0;
-    window_->move(ClampCoordinate(left_), ClampCoordinate(top_));
     window_->resize(ClampExtent(width_ - frameWidth), ClampExtent(height_ - frameHeight));
+    // Once the window exists its frame is placed directly: moving the client
+    // area instead lets the window system nudge a frame that starts off-screen.
+    const QPoint position(ClampCoordinate(left_), ClampCoordinate(top_));
+    if (QWindow* handle = window_->windowHandle())
+        handle->setFramePosition(position);
+    else
+        window_->move(position);
 }
 
 void TForm::WindowFramed()
