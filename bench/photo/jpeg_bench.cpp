@@ -20,6 +20,7 @@
 
 #include "jpeg_encode.h"
 #include "jpeg_image.h"
+#include "photo_like_image.h"
 #include "photo_scaler.h"
 
 extern char** environ;
@@ -30,25 +31,6 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr int64_t kMiB = 1024 * 1024;
 
-// Smooth gradients with sensor-like noise: compresses like a real photo.
-QImage PhotoLike()
-{
-    QImage image(kWidth, kHeight, QImage::Format_RGB888);
-    uint32_t noise = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < kWidth; ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int jitter = int(noise >> 28) - 8;
-            const int wave = (x / 40 + y / 30) % 2 * 24;
-            row[3 * x] = uchar(std::clamp(30 + 190 * x / kWidth + jitter + wave, 0, 255));
-            row[3 * x + 1] = uchar(std::clamp(50 + 170 * y / kHeight + jitter, 0, 255));
-            row[3 * x + 2] = uchar(std::clamp(220 - 160 * (x + y) / (kWidth + kHeight) + jitter - wave, 0, 255));
-        }
-    }
-    return image;
-}
-
 // The two test files, written once to the temp folder and removed at exit.
 struct TBenchFiles {
     std::string baseline;
@@ -56,7 +38,7 @@ struct TBenchFiles {
 
     TBenchFiles()
     {
-        const QImage photo = PhotoLike();
+        const QImage photo = PhotoLikeImage(kWidth, kHeight);
         const std::string folder = QDir::tempPath().toStdString() + "/";
         const std::string stem = "kvadrel_bench_" + std::to_string(getpid());
         baseline = Write(folder + stem + "_baseline.jpg", EncodeJpeg(photo, 90, false));

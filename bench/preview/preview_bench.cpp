@@ -19,28 +19,10 @@
 #include "jpeg_encode.h"
 #include "jpeg_image.h"
 #include "passepartout.h"
+#include "photo_like_image.h"
 #include "sample_photo.h"
 
 namespace {
-
-// Smooth gradients with sensor-like noise: compresses like a real photo.
-QImage PhotoLike(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB888);
-    uint32_t noise = 12345;
-    for (int y = 0; y < height; ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int jitter = int(noise >> 28) - 8;
-            const int wave = (x / 40 + y / 30) % 2 * 24;
-            row[3 * x] = uchar(std::clamp(30 + 190 * x / width + jitter + wave, 0, 255));
-            row[3 * x + 1] = uchar(std::clamp(50 + 170 * y / height + jitter, 0, 255));
-            row[3 * x + 2] = uchar(std::clamp(220 - 160 * (x + y) / (width + height) + jitter - wave, 0, 255));
-        }
-    }
-    return image;
-}
 
 // Counts the photo's paints, to show that each timed repaint reached it.
 class PaintCounter : public QObject {
@@ -82,7 +64,7 @@ TForm1& LargePhotoWindow()
     if (!largePhotoWindow) {
         largePhotoWindow = ShownWindow();
         TForm1& window = *largePhotoWindow;
-        window.Image1->SetPicture(TJPEGImage::FromBytes(EncodeJpeg(PhotoLike(6000, 4000), 90, false)));
+        window.Image1->SetPicture(TJPEGImage::FromBytes(EncodeJpeg(PhotoLikeImage(6000, 4000), 90, false)));
         window.UpdateFields(&window);
         window.BtnSetPanelClick(&window);
         window.Panel1->Widget()->repaint();
