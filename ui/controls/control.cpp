@@ -1,18 +1,8 @@
 #include "control.h"
 
 #include <QWidget>
-#include <algorithm>
 
-namespace {
-
-// Qt keeps geometry in int and adds position and size; these limits keep every
-// such sum far from overflow while lying far outside any screen.
-constexpr int32_t kMaxQtExtent = QWIDGETSIZE_MAX;  // 2^24 - 1
-
-int ClampPosition(int32_t value) { return std::clamp(value, -kMaxQtExtent, kMaxQtExtent); }
-int ClampSize(int32_t value) { return std::clamp(value, 0, kMaxQtExtent); }
-
-}  // namespace
+#include "qt_limits.h"
 
 TControl::TControl(QWidget* widget) : widget_(widget)
 {

@@ -9,11 +9,9 @@
 #include <algorithm>
 
 #include "application.h"
+#include "qt_limits.h"
 
 namespace {
-
-int ClampCoordinate(int32_t value) { return std::clamp(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
-int ClampExtent(int32_t value) { return std::clamp(value, 0, QWIDGETSIZE_MAX); }
 
 // The client area: as large as its visible controls reach, so that the scroll
 // area shows scroll bars exactly when a control lies past the visible part.
@@ -150,10 +148,10 @@ void TForm::ApplyBounds()
     const QRect inner = window_->geometry();
     const int frameWidth = framed_ ? frame.width() - inner.width() : 0;
     const int frameHeight = framed_ ? frame.height() - inner.height() : 0;
-    window_->resize(ClampExtent(width_ - frameWidth), ClampExtent(height_ - frameHeight));
+    window_->resize(ClampSize(int64_t{width_} - frameWidth), ClampSize(int64_t{height_} - frameHeight));
     // Once the window exists its frame is placed directly: moving the client
     // area instead lets the window system nudge a frame that starts off-screen.
-    const QPoint position(ClampCoordinate(left_), ClampCoordinate(top_));
+    const QPoint position(ClampPosition(left_), ClampPosition(top_));
     if (QWindow* handle = window_->windowHandle())
         handle->setFramePosition(position);
     else
