@@ -94,7 +94,9 @@ class ProgramRun {
 public:
     // fileSizeLimit: the largest file the program may write, for making a
     // settings write fail; root ignores permissions, this it cannot ignore.
-    explicit ProgramRun(const ProgramFolder& folder, std::optional<rlim_t> fileSizeLimit = std::nullopt)
+    // ignoredSignals: ignored when the program starts, as nohup leaves SIGHUP.
+    explicit ProgramRun(const ProgramFolder& folder, std::optional<rlim_t> fileSizeLimit = std::nullopt,
+                        const std::vector<int>& ignoredSignals = {})
     {
         int pipeEnds[2];
         if (pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -125,6 +127,8 @@ public:
             dup2(null, 0);
             dup2(null, 1);
             dup2(pipeEnds[1], 2);
+            for (const int ignored : ignoredSignals)
+                signal(ignored, SIG_IGN);
             if (fileSizeLimit) {
                 signal(SIGXFSZ, SIG_IGN);
                 rlimit limit{};
@@ -251,6 +255,14 @@ private:
         return (std::stoull(mask, nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
     }
 
+public:
+    bool Ignores(int signal) const
+    {
+        const std::string mask = StatusField("SigIgn:");
+        return !mask.empty() && (std::stoull(mask, nullptr, 16) >> (signal - 1) & 1) != 0;
+    }
+
+private:
     bool Sleeping() const { return StatusField("State:").find('S') != std::string::npos; }
 
     // User and system time so far, from /proc/<pid>/stat (fields 14 and 15).
@@ -332,6 +344,23 @@ TEST_F(KvadrelRun, ATerminationSignalWritesTheSettingsAndEndsWithZero)
         EXPECT_EQ(run.ErrorOutput().find("Application Error"), std::string::npos) << run.ErrorOutput();
         EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
     }
+}
+
+// Started under nohup, the program leaves SIGHUP ignored: a hangup does not
+// end it, and SIGTERM still ends it in order.
+TEST_F(KvadrelRun, AHangupIgnoredAtTheStartStaysIgnored)
+{
+    WriteFile(folder.Settings(), kGiven);
+    ProgramRun run(folder, std::nullopt, {SIGHUP});
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    EXPECT_TRUE(run.Ignores(SIGHUP));
+    EXPECT_FALSE(run.Ignores(SIGTERM));
+    run.Signal(SIGHUP);
+    EXPECT_FALSE(run.EndsWithin(std::chrono::milliseconds(500)));
+    run.Signal(SIGTERM);
+    const std::optional<int> status = run.WaitForEnd();
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
+    EXPECT_EQ(ReadFile(folder.Settings()), kWrittenBack);
 }
 
 // A window partly off the left and top edges reopens there and is stored so.
