@@ -396,6 +396,39 @@ TEST_F(KvadrelRun, AFirstStartWritesTheDefaults)
               "[Form]\nh\xC3\xB8jde=630\nbredde=720\ntop=100\nvenstre=380\n");
 }
 
+// What the user keeps in the file besides the program's keys stays as it was,
+// line ends included: a note, a comment, another program's section, blank
+// lines. Only the lines of the keys whose values the program writes change.
+TEST_F(KvadrelRun, NotesAndOtherLinesInTheFileSurviveARun)
+{
+    const std::string given =
+        "; Kvadrel, v\xC3\xA6rkstedet\r\n"
+        "Husk: m\xC3\xA5l to gange, sk\xC3\xA6r \xC3\xA9n gang\r\n"
+        "[Pap]\r\nbredde=500\r\nh\xC3\xB8jde = 4x0   \r\n\r\n"
+        "[Udsk\xC3\xA6ring]\r\nbredde=300\r\nh\xC3\xB8jde=1\r\n\r\n"
+        "[Foto]\r\nbilledfil=/ikke/her/foto.jpg\r\n\r\n"
+        "[Andet program]\r\nfarve = r\xC3\xB8\x64  \r\n\r\n"
+        "[Indstilling]\r\nl\xC3\xA5s forhold=1\r\n\r\n"
+        "[Form]\r\nh\xC3\xB8jde=500\r\nbredde=700\r\ntop=40\r\nvenstre=0x3C\r\n";
+    const std::string written =
+        "; Kvadrel, v\xC3\xA6rkstedet\r\n"
+        "Husk: m\xC3\xA5l to gange, sk\xC3\xA6r \xC3\xA9n gang\r\n"
+        "[Pap]\r\nbredde=500\r\nh\xC3\xB8jde=4x0\r\n\r\n"
+        "[Udsk\xC3\xA6ring]\r\nbredde=300\r\nh\xC3\xB8jde=201\r\n\r\n"
+        "[Foto]\r\nbilledfil=/ikke/her/foto.jpg\r\n\r\n"
+        "[Andet program]\r\nfarve = r\xC3\xB8\x64  \r\n\r\n"
+        "[Indstilling]\r\nl\xC3\xA5s forhold=1\r\n\r\n"
+        "[Form]\r\nh\xC3\xB8jde=500\r\nbredde=700\r\ntop=40\r\nvenstre=60\r\n";
+    WriteFile(folder.Settings(), given);
+    ProgramRun run(folder);
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    run.Signal(SIGTERM);
+    const std::optional<int> status = run.WaitForEnd();
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
+    EXPECT_EQ(ReadFile(folder.Settings()), written);
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
+}
+
 // A run that never reaches its end writes nothing.
 TEST_F(KvadrelRun, AKilledProgramLeavesTheFileAsItWas)
 {

@@ -8,6 +8,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "temp_folder.h"
 
@@ -288,6 +290,90 @@ TEST_F(ProfileTest, WriteRefusesWhatItCannotRead)
     EXPECT_FALSE(Put("Form", "top", "1"));
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_EQ(Get("Form", "top"), "<default>");
+}
+
+// A key before the first section may have a name that starts with the bytes
+// of a UTF-8 mark. Only at the very start of the file are those bytes a mark;
+// a write never moves such a key there, so it keeps its name.
+TEST_F(ProfileTest, AKeyNamedWithTheBytesOfAUtf8MarkKeepsItsName)
+{
+    const std::string marked = "\xEF\xBB\xBF" "abc";
+    const struct {
+        const char* name;
+        std::string file;
+        std::string section, key, value;
+    } cases[] = {
+        {"another key written", "\n" + marked + "=1\n[Form]\ntop=1\n", "Form", "top", "2"},
+        {"the key itself written", "\n" + marked + "=0\n[Form]\ntop=1\n", "", marked, "1"},
+        {"the key written into an empty file", "", "", marked, "1"},
+        {"the key written after a real mark", "\xEF\xBB\xBF[Form]\ntop=1\n", "", marked, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("Kvadrel.ini", c.file);
+        ASSERT_TRUE(Put(c.section, c.key, c.value));
+        EXPECT_EQ(Get(c.section, c.key), c.value);
+        EXPECT_EQ(Get("", marked), "1");
+        EXPECT_EQ(Get("", "abc"), "<default>");
+    }
+    // A file that starts with a real mark reads as before.
+    EXPECT_EQ(Get("Form", "top"), "1");
+    EXPECT_EQ(folder.Read("Kvadrel.ini").rfind("\xEF\xBB\xBF" "\xEF\xBB\xBF" "abc=1\n[Form]", 0), 0u);
+}
+
+// A write cut off before its rename leaves its temporary file; the next
+// write takes that name again, so at most one is ever left, and what stands
+// there is never followed or written through.
+TEST_F(ProfileTest, ALeftOverTemporaryFileIsReplacedNotPiledUp)
+{
+    folder.Write("Kvadrel.ini", "[Form]\ntop=1\n");
+    folder.Write("Kvadrel.ini.writing", "[Form]\ntop=half of an old wr");
+    ASSERT_TRUE(Put("Form", "top", "2"));
+    EXPECT_EQ(folder.Read("Kvadrel.ini"), "[Form]\ntop=2\n");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"Kvadrel.ini"});
+
+    folder.Write("elsewhere", "not ours");
+    std::filesystem::create_symlink(folder.Path("elsewhere"), folder.Path("Kvadrel.ini.writing"));
+    ASSERT_TRUE(Put("Form", "top", "3"));
+    EXPECT_EQ(folder.Read("Kvadrel.ini"), "[Form]\ntop=3\n");
+    EXPECT_EQ(folder.Read("elsewhere"), "not ours");
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"Kvadrel.ini", "elsewhere"}));
+}
+
+// Programs writing the same file at the same time take turns: every write
+// reads what the one before it left, so none is lost, and no temporary file
+// is left behind.
+TEST_F(ProfileTest, WritersAtTheSameTimeLoseNothing)
+{
+    constexpr int kWriters = 4;
+    constexpr int kKeys = 25;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int k = 0; k < kKeys; ++k) {
+                ok = WritePrivateProfileString(w % 2 == 0 ? "Form" : "Pap",
+                                               "k" + std::to_string(w) + "_" + std::to_string(k),
+                                               std::to_string(k), path) && ok;
+            }
+            _exit(ok ? 0 : 1);
+        }
+        writers.push_back(pid);
+    }
+    for (const pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int w = 0; w < kWriters; ++w) {
+        for (int k = 0; k < kKeys; ++k) {
+            EXPECT_EQ(Get(w % 2 == 0 ? "Form" : "Pap", "k" + std::to_string(w) + "_" + std::to_string(k)),
+                      std::to_string(k));
+        }
+    }
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"Kvadrel.ini"});
 }
 
 }  // namespace
