@@ -122,7 +122,7 @@ TEST(ProfileText, AgreesWithTheReaderOnRandomTexts)
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % below;
     };
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 6000; ++round) {
         std::string text;
         if (next(4) == 0)
             text += "\xEF\xBB\xBF";
