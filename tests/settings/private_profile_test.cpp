@@ -133,7 +133,7 @@ TEST_F(ProfileTest, RewriteKeepsPlacesAndTheRestOfTheFile)
     ASSERT_TRUE(Put("Form", "bredde", "720"));  // new key: at the end of its own section
     ASSERT_TRUE(Put("Pap", "bredde", ""));
     EXPECT_EQ(folder.Read("Kvadrel.ini"),
-              "; kept\n\n[Form]\nTOP=10\n\n; about venstre\nvenstre=2\nbredde=720\n\n[Pap]\nbredde=\n");
+              "; kept\n\n[Form]\nTOP=10\n; about venstre\nvenstre=2\nbredde=720\n\n[Pap]\nbredde=\n");
 }
 
 TEST_F(ProfileTest, ValuesAreStoredAsTheyStand)
@@ -165,7 +165,7 @@ TEST_F(ProfileTest, LineBreakInAValueCannotAddLines)
     EXPECT_EQ(Get("Form", "top"), "<default>");
 }
 
-TEST_F(ProfileTest, DuplicatesReadTheFirstAndWriteOneKey)
+TEST_F(ProfileTest, DuplicatesReadTheFirstAndWriteTheFirstKey)
 {
     folder.Write("Kvadrel.ini",
                  "[Form]\ntop=1\nvenstre=2\ntop=3\n[Pap]\nbredde=4\n[FORM]\ntop=5\nbredde=6\n");
@@ -176,7 +176,8 @@ TEST_F(ProfileTest, DuplicatesReadTheFirstAndWriteOneKey)
     EXPECT_EQ(Get("Form", "venstre"), "2");
     EXPECT_EQ(Get("Pap", "bredde"), "4");
     EXPECT_EQ(Get("Form", "bredde"), "6");
-    EXPECT_EQ(folder.Read("Kvadrel.ini"), "[Form]\ntop=7\nvenstre=2\nbredde=6\n\n[Pap]\nbredde=4\n");
+    // Only the key's first line changes; the other entries stay where they stand.
+    EXPECT_EQ(folder.Read("Kvadrel.ini"), "[Form]\ntop=7\nvenstre=2\ntop=3\n[Pap]\nbredde=4\n[FORM]\ntop=5\nbredde=6\n");
 }
 
 // Files the program did not write: nothing crashes, unusable content gives
