@@ -25,8 +25,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The file ended inside a header: "Stream read error".
+// The file ended inside a header: "Stream read error"; or it is too large
+// to be a photo.
 class EReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Memory ran out while the file was read or its picture made.
+class EOutOfMemory : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };

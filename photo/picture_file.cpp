@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <utility>
 #include <unistd.h>
@@ -47,6 +48,11 @@ private:
     int fd_;
 };
 
+EReadError TooLarge(const std::string& path)
+{
+    return EReadError("File too large for a photo (over 1 GiB): " + path);
+}
+
 // The whole file in one piece. Only regular files are read: a directory, a
 // pipe or a device would fail, block or never end. Non-blocking open keeps a
 // FIFO without a writer from hanging before it can be refused.
@@ -59,14 +65,20 @@ QByteArray ReadWholeFile(const std::string& path)
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         throw EFOpenError("Cannot open file " + path);
+    if (info.st_size > kMaxPictureFileBytes)
+        throw TooLarge(path);
 
     QByteArray bytes;
     bytes.resize(static_cast<qsizetype>(info.st_size));
     qsizetype filled = 0;
     for (;;) {
-        // The file may have grown since fstat; keep reading until it ends.
-        if (filled == bytes.size())
+        // The file may have grown since fstat; keep reading until it ends,
+        // but not past the limit: a file that keeps growing never ends.
+        if (filled == bytes.size()) {
+            if (bytes.size() > kMaxPictureFileBytes)
+                throw TooLarge(path);
             bytes.resize(bytes.size() + 65536);
+        }
         const ssize_t got = ::read(fd, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
         if (got < 0) {
             if (errno == EINTR)
@@ -102,12 +114,17 @@ std::unique_ptr<TGraphic> LoadPictureFile(const std::string& path)
     if (known == nullptr)
         throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
 
-    QByteArray bytes = ReadWholeFile(path);
-    switch (known->kind) {
-    case TPictureKind::Jpeg: return TJPEGImage::FromBytes(std::move(bytes));
-    case TPictureKind::Bitmap: return TBitmapImage::FromBytes(bytes);
-    case TPictureKind::Icon: return TIconImage::FromBytes(std::move(bytes));
-    case TPictureKind::Metafile: return TMetafileImage::FromBytes(bytes);
+    // Qt's containers throw std::bad_alloc as well when they cannot grow.
+    try {
+        QByteArray bytes = ReadWholeFile(path);
+        switch (known->kind) {
+        case TPictureKind::Jpeg: return TJPEGImage::FromBytes(std::move(bytes));
+        case TPictureKind::Bitmap: return TBitmapImage::FromBytes(bytes);
+        case TPictureKind::Icon: return TIconImage::FromBytes(std::move(bytes));
+        case TPictureKind::Metafile: return TMetafileImage::FromBytes(bytes);
+        }
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory("Out of memory while loading " + path);
     }
     return nullptr;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <vector>
+#include <optional>
 
 // The plain 8-bit form (bytes in, bytes out, no wide-character converters),
 // with the template bodies compiled here rather than taken from libsimpleini.
@@ -11,8 +11,11 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "profile_text.h"
 
 namespace {
 
@@ -62,34 +65,11 @@ struct ProfileFile {
     bool Parse(std::string content)
     {
         // SimpleIni stops at a NUL byte; as a line break it only spoils its
-        // own line, and the keys after it stay readable and are kept on write.
+        // own line, and the keys after it stay readable.
         std::replace(content.begin(), content.end(), '\0', '\n');
         return ini.LoadData(content.data(), content.size()) >= 0;
     }
 };
-
-// The value of a line must stay on that line; what follows a line break in a
-// value could never be read back as part of it.
-std::string FirstLine(const std::string& value)
-{
-    return value.substr(0, value.find_first_of("\r\n"));
-}
-
-// SimpleIni puts two blank lines before each section after the first; one
-// is enough to set sections apart.
-std::string WithSingleBlankLines(const std::string& text)
-{
-    std::string result;
-    result.reserve(text.size());
-    for (const char c : text) {
-        const std::size_t n = result.size();
-        if (c == '\n' && n >= 2 && result[n - 1] == '\n' && result[n - 2] == '\n') {
-            continue;
-        }
-        result += c;
-    }
-    return result;
-}
 
 mode_t CurrentUmask()
 {
@@ -114,52 +94,93 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
-// Makes the rename itself durable; a failure here leaves a complete file
-// either way, so it is not reported.
-void SyncFolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
+// Writes go through a temporary file beside the settings file, renamed over
+// it once complete: readers see the old file or the new one, never a part.
+// The temporary file has one fixed name, so a write that was cut off (the
+// process killed before the rename) leaves at most that one file, and the
+// next write takes its place. Writers take turns by a lock on the folder,
+// which stays the same file while the settings file is replaced; each reads
+// the file the previous one left.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& path)
+    {
+        const std::size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) {
+            return;  // a folder that cannot be opened for reading is written unlocked
+        }
+        // A writer holds the lock for the moment its write takes; one that
+        // holds it much longer is stopped, and waiting on it would hang.
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                return;
+            }
+            usleep(10000);
+        }
+        busy_ = true;
     }
-}
+    ~FolderLock()
+    {
+        if (fd_ >= 0) {
+            close(fd_);  // also releases the lock
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
 
-// Readers see either the old file or the new one, never a part-written one.
-bool ReplaceFile(const std::string& path, const std::string& text, mode_t mode)
-{
-    std::vector<char> temp_name(path.begin(), path.end());
-    for (const char c : std::string(".XXXXXX")) {
-        temp_name.push_back(c);
+    // Another writer kept the folder locked for seconds.
+    bool Busy() const { return busy_; }
+
+    // Makes the rename itself durable; a failure here leaves a complete file
+    // either way, so it is not reported.
+    void SyncFolder() const
+    {
+        if (fd_ >= 0) {
+            fsync(fd_);
+        }
     }
-    temp_name.push_back('\0');
-    const int fd = mkstemp(temp_name.data());
+
+private:
+    int fd_ = -1;
+    bool busy_ = false;
+};
+
+std::string TemporaryPath(const std::string& path) { return path + ".writing"; }
+
+bool ReplaceFile(const std::string& path, const std::string& text, mode_t mode, const FolderLock& lock)
+{
+    const std::string temp = TemporaryPath(path);
+    // Whatever stands under the temporary name is a leftover: removed, and
+    // never followed if it is a link.
+    unlink(temp.c_str());
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return false;
     }
     bool ok = WriteAll(fd, text) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temp_name.data(), path.c_str()) == 0;
+    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
-        unlink(temp_name.data());
+        unlink(temp.c_str());
         return false;
     }
-    SyncFolderOf(path);
+    lock.SyncFolder();
     return true;
 }
 
 }  // namespace
 
-std::string GetPrivateProfileString(const std::string& section, const std::string& key,
-                                    const std::string& fallback, const std::string& path)
+std::string GetProfileStringFromText(std::string text, const std::string& section, const std::string& key,
+                                     const std::string& fallback)
 {
     std::string result = fallback;
-    std::string content;
-    struct stat info {};
     ProfileFile file;
-    if (ReadWholeFile(path, content, info) == FileState::Loaded && file.Parse(std::move(content))) {
+    if (file.Parse(std::move(text))) {
         CSimpleIniA::TNamesDepend values;
         if (file.ini.GetAllValues(section.c_str(), key.c_str(), values) && !values.empty()) {
             // A key given twice counts with its first occurrence.
@@ -173,9 +194,24 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
     return result;
 }
 
+std::string GetPrivateProfileString(const std::string& section, const std::string& key,
+                                    const std::string& fallback, const std::string& path)
+{
+    std::string content;
+    struct stat info {};
+    if (ReadWholeFile(path, content, info) != FileState::Loaded) {
+        return GetProfileStringFromText("", section, key, fallback);
+    }
+    return GetProfileStringFromText(std::move(content), section, key, fallback);
+}
+
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& path)
 {
+    const FolderLock lock(path);
+    if (lock.Busy()) {
+        return false;
+    }
     std::string content;
     struct stat info {};
     const FileState state = ReadWholeFile(path, content, info);
@@ -183,19 +219,10 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     if (state == FileState::Unreadable) {
         return false;
     }
-    ProfileFile file;
-    if (state == FileState::Loaded && !file.Parse(std::move(content))) {
-        return false;
-    }
-    // Forced replacement collapses a duplicated key into one, at the place of
-    // its first occurrence.
-    if (file.ini.SetValue(section.c_str(), key.c_str(), FirstLine(value).c_str(), nullptr, true) < 0) {
-        return false;
-    }
-    std::string text;
-    if (file.ini.Save(text) < 0) {
+    const std::optional<std::string> text = ProfileTextWithValue(std::move(content), section, key, value);
+    if (!text) {
         return false;
     }
     const mode_t mode = state == FileState::Loaded ? (info.st_mode & 07777) : (0644 & ~CurrentUmask());
-    return ReplaceFile(path, WithSingleBlankLines(text), mode);
+    return ReplaceFile(path, *text, mode, lock);
 }

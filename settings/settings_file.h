@@ -2,15 +2,9 @@
 // The settings file object: a path and six operations, each going to the file
 // at once.
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
-// The general failure kind, shown under this name in the application error
-// report; a settings write that fails raises it.
-class Exception : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+#include "exception.h"
 
 class TSettingsFile {
 public:

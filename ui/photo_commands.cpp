@@ -14,8 +14,9 @@ QString Text(const std::string& ascii) { return QString::fromLatin1(ascii.c_str(
 
 // At start-up a photo that cannot be had leaves the sample photo in place,
 // without a word: a missing or unreadable file, an unknown extension (also the
-// empty path of a first start), content that is no picture, or a file too
-// short for its header.
+// empty path of a first start), content that is no picture, a file too short
+// for its header or too large for a photo, or one that exhausts memory. The
+// path stays stored, so any of these would otherwise recur at every start.
 void LoadStartupPhoto(TImage& image)
 {
     try {
@@ -23,6 +24,7 @@ void LoadStartupPhoto(TImage& image)
     } catch (const EFOpenError&) {
     } catch (const EInvalidGraphic&) {
     } catch (const EReadError&) {
+    } catch (const EOutOfMemory&) {
     }
 }
 

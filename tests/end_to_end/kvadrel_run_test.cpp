@@ -94,7 +94,9 @@ class ProgramRun {
 public:
     // fileSizeLimit: the largest file the program may write, for making a
     // settings write fail; root ignores permissions, this it cannot ignore.
-    explicit ProgramRun(const ProgramFolder& folder, std::optional<rlim_t> fileSizeLimit = std::nullopt)
+    // ignoredSignals: ignored when the program starts, as nohup leaves SIGHUP.
+    explicit ProgramRun(const ProgramFolder& folder, std::optional<rlim_t> fileSizeLimit = std::nullopt,
+                        const std::vector<int>& ignoredSignals = {})
     {
         int pipeEnds[2];
         if (pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -125,6 +127,8 @@ public:
             dup2(null, 0);
             dup2(null, 1);
             dup2(pipeEnds[1], 2);
+            for (const int ignored : ignoredSignals)
+                signal(ignored, SIG_IGN);
             if (fileSizeLimit) {
                 signal(SIGXFSZ, SIG_IGN);
                 rlimit limit{};
@@ -251,6 +255,14 @@ private:
         return (std::stoull(mask, nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
     }
 
+public:
+    bool Ignores(int signal) const
+    {
+        const std::string mask = StatusField("SigIgn:");
+        return !mask.empty() && (std::stoull(mask, nullptr, 16) >> (signal - 1) & 1) != 0;
+    }
+
+private:
     bool Sleeping() const { return StatusField("State:").find('S') != std::string::npos; }
 
     // User and system time so far, from /proc/<pid>/stat (fields 14 and 15).
@@ -334,6 +346,23 @@ TEST_F(KvadrelRun, ATerminationSignalWritesTheSettingsAndEndsWithZero)
     }
 }
 
+// Started under nohup, the program leaves SIGHUP ignored: a hangup does not
+// end it, and SIGTERM still ends it in order.
+TEST_F(KvadrelRun, AHangupIgnoredAtTheStartStaysIgnored)
+{
+    WriteFile(folder.Settings(), kGiven);
+    ProgramRun run(folder, std::nullopt, {SIGHUP});
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    EXPECT_TRUE(run.Ignores(SIGHUP));
+    EXPECT_FALSE(run.Ignores(SIGTERM));
+    run.Signal(SIGHUP);
+    EXPECT_FALSE(run.EndsWithin(std::chrono::milliseconds(500)));
+    run.Signal(SIGTERM);
+    const std::optional<int> status = run.WaitForEnd();
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
+    EXPECT_EQ(ReadFile(folder.Settings()), kWrittenBack);
+}
+
 // A window partly off the left and top edges reopens there and is stored so.
 TEST_F(KvadrelRun, ANegativePositionComesBackUnchanged)
 {
@@ -365,6 +394,39 @@ TEST_F(KvadrelRun, AFirstStartWritesTheDefaults)
               "[Foto]\nbilledfil=\n\n"
               "[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
               "[Form]\nh\xC3\xB8jde=630\nbredde=720\ntop=100\nvenstre=380\n");
+}
+
+// What the user keeps in the file besides the program's keys stays as it was,
+// line ends included: a note, a comment, another program's section, blank
+// lines. Only the lines of the keys whose values the program writes change.
+TEST_F(KvadrelRun, NotesAndOtherLinesInTheFileSurviveARun)
+{
+    const std::string given =
+        "; Kvadrel, v\xC3\xA6rkstedet\r\n"
+        "Husk: m\xC3\xA5l to gange, sk\xC3\xA6r \xC3\xA9n gang\r\n"
+        "[Pap]\r\nbredde=500\r\nh\xC3\xB8jde = 4x0   \r\n\r\n"
+        "[Udsk\xC3\xA6ring]\r\nbredde=300\r\nh\xC3\xB8jde=1\r\n\r\n"
+        "[Foto]\r\nbilledfil=/ikke/her/foto.jpg\r\n\r\n"
+        "[Andet program]\r\nfarve = r\xC3\xB8\x64  \r\n\r\n"
+        "[Indstilling]\r\nl\xC3\xA5s forhold=1\r\n\r\n"
+        "[Form]\r\nh\xC3\xB8jde=500\r\nbredde=700\r\ntop=40\r\nvenstre=0x3C\r\n";
+    const std::string written =
+        "; Kvadrel, v\xC3\xA6rkstedet\r\n"
+        "Husk: m\xC3\xA5l to gange, sk\xC3\xA6r \xC3\xA9n gang\r\n"
+        "[Pap]\r\nbredde=500\r\nh\xC3\xB8jde=4x0\r\n\r\n"
+        "[Udsk\xC3\xA6ring]\r\nbredde=300\r\nh\xC3\xB8jde=201\r\n\r\n"
+        "[Foto]\r\nbilledfil=/ikke/her/foto.jpg\r\n\r\n"
+        "[Andet program]\r\nfarve = r\xC3\xB8\x64  \r\n\r\n"
+        "[Indstilling]\r\nl\xC3\xA5s forhold=1\r\n\r\n"
+        "[Form]\r\nh\xC3\xB8jde=500\r\nbredde=700\r\ntop=40\r\nvenstre=60\r\n";
+    WriteFile(folder.Settings(), given);
+    ProgramRun run(folder);
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    run.Signal(SIGTERM);
+    const std::optional<int> status = run.WaitForEnd();
+    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
+    EXPECT_EQ(ReadFile(folder.Settings()), written);
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
 }
 
 // A run that never reaches its end writes nothing.

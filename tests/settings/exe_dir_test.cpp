@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "exception.h"
+#include "temp_folder.h"
+
 namespace {
 
 TEST(LastPos, FindsTheLastOccurrence)
@@ -45,6 +48,67 @@ TEST(ExeDir, IsTheFolderOfTheTestBinary)
     EXPECT_EQ(dir, expected.string());
     EXPECT_NE(dir.back(), '/');
     EXPECT_EQ(settings, expected.string() + "/Kvadrel.ini");
+}
+
+// Points the lookup at another link for one test.
+class ExeLinkDuringTest {
+public:
+    explicit ExeLinkDuringTest(const std::string& link) : old_(ExeLink()) { ExeLink() = link; }
+    ~ExeLinkDuringTest() { ExeLink() = old_; }
+    ExeLinkDuringTest(const ExeLinkDuringTest&) = delete;
+    ExeLinkDuringTest& operator=(const ExeLinkDuringTest&) = delete;
+
+private:
+    std::string old_;
+};
+
+TEST(ExeDir, IsEverythingBeforeTheLastSlashOfTheLinkedPath)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.Made());
+    struct Case {
+        const char* target;
+        const char* dir;
+    };
+    const Case cases[] = {
+        {"/opt/kvadrel/bin/kvadrel", "/opt/kvadrel/bin"},
+        {"/kvadrel", ""},  // the root folder: "/Kvadrel.ini" is then right
+        {"/opt/kvadrel (deleted)", "/opt"},
+        {"kvadrel", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string link = folder.Path("exe");
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(c.target, link);
+        ExeLinkDuringTest pointed(link);
+        EXPECT_EQ(GetExeDir(), c.dir);
+        EXPECT_EQ(SettingsFilePath(), std::string(c.dir) + "/Kvadrel.ini");
+    }
+}
+
+// Without its own path the program cannot know where its settings are; it
+// says so instead of falling back on "/Kvadrel.ini".
+TEST(ExeDir, APathThatCannotBeHadIsAnError)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.Made());
+    folder.Write("plain", "not a link");
+    const std::string links[] = {folder.Path("missing"), folder.Path("plain")};
+    for (const std::string& link : links) {
+        SCOPED_TRACE(link);
+        ExeLinkDuringTest pointed(link);
+        for (auto* lookup : {&GetExeDir, &SettingsFilePath}) {
+            try {
+                const std::string found = lookup();
+                ADD_FAILURE() << "found " << found;
+            } catch (const Exception& error) {
+                const std::string message = error.what();
+                EXPECT_EQ(message.rfind("Unable to find the program's own path (" + link + ": ", 0), 0u)
+                    << message;
+            }
+        }
+    }
 }
 
 }  // namespace

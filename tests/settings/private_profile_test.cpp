@@ -8,6 +8,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "temp_folder.h"
 
@@ -131,7 +133,7 @@ TEST_F(ProfileTest, RewriteKeepsPlacesAndTheRestOfTheFile)
     ASSERT_TRUE(Put("Form", "bredde", "720"));  // new key: at the end of its own section
     ASSERT_TRUE(Put("Pap", "bredde", ""));
     EXPECT_EQ(folder.Read("Kvadrel.ini"),
-              "; kept\n\n[Form]\nTOP=10\n\n; about venstre\nvenstre=2\nbredde=720\n\n[Pap]\nbredde=\n");
+              "; kept\n\n[Form]\nTOP=10\n; about venstre\nvenstre=2\nbredde=720\n\n[Pap]\nbredde=\n");
 }
 
 TEST_F(ProfileTest, ValuesAreStoredAsTheyStand)
@@ -163,7 +165,7 @@ TEST_F(ProfileTest, LineBreakInAValueCannotAddLines)
     EXPECT_EQ(Get("Form", "top"), "<default>");
 }
 
-TEST_F(ProfileTest, DuplicatesReadTheFirstAndWriteOneKey)
+TEST_F(ProfileTest, DuplicatesReadTheFirstAndWriteTheFirstKey)
 {
     folder.Write("Kvadrel.ini",
                  "[Form]\ntop=1\nvenstre=2\ntop=3\n[Pap]\nbredde=4\n[FORM]\ntop=5\nbredde=6\n");
@@ -174,7 +176,8 @@ TEST_F(ProfileTest, DuplicatesReadTheFirstAndWriteOneKey)
     EXPECT_EQ(Get("Form", "venstre"), "2");
     EXPECT_EQ(Get("Pap", "bredde"), "4");
     EXPECT_EQ(Get("Form", "bredde"), "6");
-    EXPECT_EQ(folder.Read("Kvadrel.ini"), "[Form]\ntop=7\nvenstre=2\nbredde=6\n\n[Pap]\nbredde=4\n");
+    // Only the key's first line changes; the other entries stay where they stand.
+    EXPECT_EQ(folder.Read("Kvadrel.ini"), "[Form]\ntop=7\nvenstre=2\ntop=3\n[Pap]\nbredde=4\n[FORM]\ntop=5\nbredde=6\n");
 }
 
 // Files the program did not write: nothing crashes, unusable content gives
@@ -288,6 +291,90 @@ TEST_F(ProfileTest, WriteRefusesWhatItCannotRead)
     EXPECT_FALSE(Put("Form", "top", "1"));
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_EQ(Get("Form", "top"), "<default>");
+}
+
+// A key before the first section may have a name that starts with the bytes
+// of a UTF-8 mark. Only at the very start of the file are those bytes a mark;
+// a write never moves such a key there, so it keeps its name.
+TEST_F(ProfileTest, AKeyNamedWithTheBytesOfAUtf8MarkKeepsItsName)
+{
+    const std::string marked = "\xEF\xBB\xBF" "abc";
+    const struct {
+        const char* name;
+        std::string file;
+        std::string section, key, value;
+    } cases[] = {
+        {"another key written", "\n" + marked + "=1\n[Form]\ntop=1\n", "Form", "top", "2"},
+        {"the key itself written", "\n" + marked + "=0\n[Form]\ntop=1\n", "", marked, "1"},
+        {"the key written into an empty file", "", "", marked, "1"},
+        {"the key written after a real mark", "\xEF\xBB\xBF[Form]\ntop=1\n", "", marked, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("Kvadrel.ini", c.file);
+        ASSERT_TRUE(Put(c.section, c.key, c.value));
+        EXPECT_EQ(Get(c.section, c.key), c.value);
+        EXPECT_EQ(Get("", marked), "1");
+        EXPECT_EQ(Get("", "abc"), "<default>");
+    }
+    // A file that starts with a real mark reads as before.
+    EXPECT_EQ(Get("Form", "top"), "1");
+    EXPECT_EQ(folder.Read("Kvadrel.ini").rfind("\xEF\xBB\xBF" "\xEF\xBB\xBF" "abc=1\n[Form]", 0), 0u);
+}
+
+// A write cut off before its rename leaves its temporary file; the next
+// write takes that name again, so at most one is ever left, and what stands
+// there is never followed or written through.
+TEST_F(ProfileTest, ALeftOverTemporaryFileIsReplacedNotPiledUp)
+{
+    folder.Write("Kvadrel.ini", "[Form]\ntop=1\n");
+    folder.Write("Kvadrel.ini.writing", "[Form]\ntop=half of an old wr");
+    ASSERT_TRUE(Put("Form", "top", "2"));
+    EXPECT_EQ(folder.Read("Kvadrel.ini"), "[Form]\ntop=2\n");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"Kvadrel.ini"});
+
+    folder.Write("elsewhere", "not ours");
+    std::filesystem::create_symlink(folder.Path("elsewhere"), folder.Path("Kvadrel.ini.writing"));
+    ASSERT_TRUE(Put("Form", "top", "3"));
+    EXPECT_EQ(folder.Read("Kvadrel.ini"), "[Form]\ntop=3\n");
+    EXPECT_EQ(folder.Read("elsewhere"), "not ours");
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"Kvadrel.ini", "elsewhere"}));
+}
+
+// Programs writing the same file at the same time take turns: every write
+// reads what the one before it left, so none is lost, and no temporary file
+// is left behind.
+TEST_F(ProfileTest, WritersAtTheSameTimeLoseNothing)
+{
+    constexpr int kWriters = 4;
+    constexpr int kKeys = 25;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int k = 0; k < kKeys; ++k) {
+                ok = WritePrivateProfileString(w % 2 == 0 ? "Form" : "Pap",
+                                               "k" + std::to_string(w) + "_" + std::to_string(k),
+                                               std::to_string(k), path) && ok;
+            }
+            _exit(ok ? 0 : 1);
+        }
+        writers.push_back(pid);
+    }
+    for (const pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int w = 0; w < kWriters; ++w) {
+        for (int k = 0; k < kKeys; ++k) {
+            EXPECT_EQ(Get(w % 2 == 0 ? "Form" : "Pap", "k" + std::to_string(w) + "_" + std::to_string(k)),
+                      std::to_string(k));
+        }
+    }
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"Kvadrel.ini"});
 }
 
 }  // namespace

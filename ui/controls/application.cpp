@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +31,43 @@ int terminationPipe[2] = {-1, -1};
 
 void OnTerminationSignal(int)
 {
+    // The interrupted code may be about to look at errno.
+    const int savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(terminationPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+// The termination signals and what they did before the program took them
+// over. A signal that was ignored when the program started (SIGHUP under
+// nohup) stays ignored and is not taken over.
+struct TerminationSignal {
+    int number;
+    bool taken;
+    struct sigaction before;
+};
+TerminationSignal terminationSignals[] = {{SIGTERM, false, {}}, {SIGHUP, false, {}}};
+
+void TakeOverTerminationSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (TerminationSignal& signal : terminationSignals) {
+        if (sigaction(signal.number, nullptr, &signal.before) != 0 || signal.before.sa_handler == SIG_IGN)
+            continue;
+        signal.taken = sigaction(signal.number, &action, nullptr) == 0;
+    }
+}
+
+void GiveBackTerminationSignals()
+{
+    for (TerminationSignal& signal : terminationSignals) {
+        if (signal.taken)
+            sigaction(signal.number, &signal.before, nullptr);
+        signal.taken = false;
+    }
 }
 
 // "EReadError" for an EReadError, without namespaces.
@@ -81,12 +117,7 @@ TApplication::TApplication()
     QApplication::setQuitOnLastWindowClosed(false);
 
     if (pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-        struct sigaction action {};
-        action.sa_handler = OnTerminationSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGHUP, &action, nullptr);
+        TakeOverTerminationSignals();
         signalNotifier_ = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, qApp);
         QObject::connect(signalNotifier_, &QSocketNotifier::activated, signalNotifier_, [this] {
             char buffer[16];
@@ -102,8 +133,7 @@ TApplication::TApplication()
 TApplication::~TApplication()
 {
     if (signalNotifier_) {
-        signal(SIGTERM, SIG_DFL);
-        signal(SIGHUP, SIG_DFL);
+        GiveBackTerminationSignals();
         delete signalNotifier_;
         close(terminationPipe[0]);
         close(terminationPipe[1]);

@@ -22,7 +22,9 @@ QString ApplicationErrorText(const std::exception& error, const QString& module,
 
 class TApplication : public TObject {
 public:
-    // Needs the QApplication; installs the termination signal handlers.
+    // Needs the QApplication. Takes over SIGTERM and SIGHUP, except one that
+    // was ignored when the program started; gives back what was there
+    // before when it goes.
     TApplication();
     ~TApplication() override;
 

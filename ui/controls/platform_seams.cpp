@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSettings>
 
 #include "dialogs.h"
 
@@ -28,9 +29,33 @@ QStringList QtNameFilters(const QString& filter)
     return result;
 }
 
+// Qt's dialogs keep their memory in the user's QtProject settings, which every
+// Qt program shares: the file dialog its history, last folder and view, the
+// colour dialog its custom colours (read when it is first used, written back
+// whenever a dialog goes after they changed). This program writes no file but
+// Kvadrel.ini, and its dialogs remember only until it ends, so Qt's settings
+// are sent where nothing can be read from or written to (below a file, not a
+// folder) before the first dialog. Qt then keeps the custom colours in memory
+// for the run, starting without any. The platform's own dialogs are not used:
+// they keep memories of their own (recent files, colours) outside Qt's reach.
+void KeepDialogMemoryInTheRun()
+{
+    static const bool done = [] {
+        const QString nowhere = QStringLiteral("/dev/null/kvadrel-keeps-no-qt-settings");
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+            for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+                QSettings::setPath(format, scope, nowhere);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
 bool RunOpenDialog(TOpenDialog& dialog)
 {
+    KeepDialogMemoryInTheRun();
     QFileDialog box(QApplication::activeWindow());
+    box.setOption(QFileDialog::DontUseNativeDialog);
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
     box.setOption(QFileDialog::HideNameFilterDetails);
@@ -49,14 +74,9 @@ bool RunOpenDialog(TOpenDialog& dialog)
 
 bool RunColorDialog(TColorDialog& dialog)
 {
-    static bool firstUse = true;
-    if (firstUse) {
-        // Qt remembers custom colours from earlier runs; each run starts without any.
-        for (int i = 0; i < QColorDialog::customCount(); ++i)
-            QColorDialog::setCustomColor(i, QColor(Qt::white));
-        firstUse = false;
-    }
+    KeepDialogMemoryInTheRun();
     QColorDialog box(QApplication::activeWindow());
+    box.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.Color.isValid())
         box.setCurrentColor(dialog.Color);
     if (box.exec() != QDialog::Accepted)

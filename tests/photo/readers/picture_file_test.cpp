@@ -2,8 +2,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
+
+#include "picture_errors.h"
 #include "picture_file.h"
 #include "reader_fixtures.h"
 
@@ -42,6 +47,14 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return PathOf(name);
+    }
+
+    // A file of `size` bytes that takes no room on the disk: all of it a hole.
+    std::string WriteHole(const char* name, off_t size) const
+    {
+        const std::string path = Write(name, QByteArray());
+        EXPECT_EQ(truncate(path.c_str(), size), 0);
+        return path;
     }
 
     QTemporaryDir dir_;
@@ -137,6 +150,64 @@ TEST_F(LoadPictureFileTest, ContentOfTheWrongKindFailsInItsReader)
     const TOutcome shortIcon = Outcome([&] { LoadPictureFile(Write("tiny.ico", QByteArray("\0\0\1", 3))); });
     EXPECT_EQ(shortIcon.failure, TFailure::Read);
     EXPECT_EQ(shortIcon.message, "Stream read error");
+}
+
+// A stored path may name a file of many gigabytes; it is refused by its size
+// before anything is read, whatever its kind.
+TEST_F(LoadPictureFileTest, AFileOverTheLimitIsRefusedUnread)
+{
+    for (const char* name : {"huge.jpg", "huge.BMP", "huge.ico", "huge.emf"}) {
+        SCOPED_TRACE(name);
+        const std::string path = WriteHole(name, kMaxPictureFileBytes + 1);
+        const TOutcome outcome = Outcome([&] { LoadPictureFile(path); });
+        EXPECT_EQ(outcome.failure, TFailure::Read);
+        EXPECT_EQ(outcome.message, "File too large for a photo (over 1 GiB): " + path);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The address space this process has mapped now, in bytes.
+rlim_t MappedBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Memory that runs out while a file is read fails the load like any other
+// failure instead of ending the program. A limit on the address space makes
+// the buffer for a 256 MiB file (a hole, so nothing is on disk) impossible.
+TEST_F(LoadPictureFileTest, ExhaustedMemoryFailsTheLoad)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer maps far more than any address space limit allows";
+    const std::string path = WriteHole("big.bmp", off_t{256} << 20);
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = MappedBytes() + (rlim_t{64} << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    std::string message;
+    try {
+        LoadPictureFile(path);
+    } catch (const EOutOfMemory& error) {
+        message = error.what();
+    } catch (...) {
+    }
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(message, "Out of memory while loading " + path);
 }
 
 } // namespace

@@ -351,3 +351,28 @@ TEST_F(PhotoCommandTest, DamagedJpegFailsWhenFirstPainted)
     ProcessEvents();
     EXPECT_EQ(errorBoxes, QStringList("Kvadrel|JPEG error #" + QString::number(JERR_BAD_HUFF_TABLE) + "."));
 }
+
+// A stored or chosen file too large for any photo (a hole of just over 1 GiB,
+// taking no disk space): the start-up keeps the sample photo without a word;
+// "Nyt billede" shows why and keeps the photo it had.
+TEST_F(PhotoCommandTest, AFileTooLargeForAPhotoIsRefused)
+{
+    const QString huge = Write("enorm.jpg", QByteArray());
+    ASSERT_TRUE(QFile::resize(huge, (qint64{1} << 30) + 1));
+
+    StoreInSettings(huge);
+    const TGraphic* sample = window->Image1->Picture();
+    StartUp();
+    EXPECT_TRUE(errorBoxes.isEmpty());
+    EXPECT_EQ(window->Image1->Picture(), sample);
+    EXPECT_EQ(Outputs(), QStringList({"600", "402", "1.49", " 50.8"}));
+    EXPECT_EQ(BilledFil, huge.toStdString());
+
+    Choose(WriteJpeg("foto.jpg", 300, 200));
+    const TGraphic* photo = window->Image1->Picture();
+    Choose(huge);
+    EXPECT_EQ(errorBoxes, QStringList("Kvadrel|File too large for a photo (over 1 GiB): " + huge + "."));
+    EXPECT_EQ(window->Image1->Picture(), photo);
+    EXPECT_EQ(Outputs(), QStringList({"300", "200", "1.50", " 25.4"}));
+    EXPECT_EQ(BilledFil, huge.toStdString());
+}

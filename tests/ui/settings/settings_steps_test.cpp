@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "exe_dir.h"
 #include "settings_file.h"
 #include "window_fixture.h"
 
@@ -380,4 +381,33 @@ TEST_F(SettingsWriteTest, AFailingLaterWriteKeepsTheKeysWrittenBeforeIt)
     EXPECT_EQ(message, "Unable to write to " + TestSettingsPath());
     EXPECT_EQ(ReadSettings(), afterFour);
     EXPECT_TRUE(LeftOverTemporaries().empty());
+}
+
+// Without the program's own path there is no telling where its settings file
+// is: both steps fail with the reason, which the main sequence reports before
+// it ends with 1, and no file in the root folder is read or made instead.
+TEST_F(SettingsWriteTest, WithoutItsOwnPathNeitherStepGuessesAFile)
+{
+    struct LinkDuringTest {
+        std::string old = ExeLink();
+        LinkDuringTest() { ExeLink() = "/nonexistent/kvadrel-exe"; }
+        ~LinkDuringTest() { ExeLink() = old; }
+    };
+    const bool rootFileBefore = std::filesystem::exists("/Kvadrel.ini");
+    {
+        const LinkDuringTest pointed;
+        for (auto step : {&TForm1::FormCreate, &TForm1::FormDestroy}) {
+            try {
+                (window.get()->*step)(window.get());
+                ADD_FAILURE() << "the step did not fail";
+            } catch (const Exception& error) {
+                EXPECT_EQ(std::string(error.what()).rfind(
+                              "Unable to find the program's own path (/nonexistent/kvadrel-exe: ", 0),
+                          0u)
+                    << error.what();
+            }
+        }
+    }
+    EXPECT_EQ(std::filesystem::exists("/Kvadrel.ini"), rootFileBefore);
+    EXPECT_FALSE(std::filesystem::exists(TestSettingsPath()));
 }
