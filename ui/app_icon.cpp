@@ -9,6 +9,8 @@
 #include <QPolygon>
 #include <QRect>
 
+#include "app_icon_scalable.h"
+
 // Each size is drawn on its own pixel grid: a scaled-down 32 x 32 would blur
 // the mat's edges and the bevel into the board at 16 x 16.
 namespace {
@@ -128,10 +130,19 @@ QImage DrawLarge()
 
 }  // namespace
 
+QImage AppIconImage(int size)
+{
+    if (size == 16)
+        return DrawSmall();
+    if (size == 32)
+        return DrawLarge();
+    return DrawScalableIcon(size);
+}
+
 QIcon AppIcon()
 {
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(DrawSmall()));
-    icon.addPixmap(QPixmap::fromImage(DrawLarge()));
+    for (const int size : kAppIconSizes)
+        icon.addPixmap(QPixmap::fromImage(AppIconImage(size)));
     return icon;
 }

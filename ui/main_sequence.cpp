@@ -18,6 +18,9 @@ namespace {
 int RunKvadrel(int argc, char** argv)
 {
     QApplication qtApplication(argc, argv);
+    // Before any window exists: the desktop matches the window to the menu
+    // entry, and so to its icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KVADREL_APP_ID));
     TApplication application;
     application.SetTitle(QStringLiteral("Kvadrel"));
     application.SetIcon(AppIcon());
