@@ -12,7 +12,7 @@ OpeningPlacement PlaceOpening(int32_t matWidth, int32_t matHeight, int32_t openi
 {
     const int32_t horizontalSpare = WrapSub(matWidth, openingWidth);
     const int32_t verticalSpare = WrapSub(matHeight, openingHeight);
-    const Extended side = static_cast<Extended>(horizontalSpare) / 2.0L;
+    const Extended side = Extended(horizontalSpare) / 2;
 
     OpeningPlacement result{};
     result.left = RoundEven(side);
@@ -21,18 +21,18 @@ OpeningPlacement PlaceOpening(int32_t matWidth, int32_t matHeight, int32_t openi
     case vpTopEqualsSides:
         result.top = RoundEven(side);
         result.topMargin = side;
-        result.bottomMargin = static_cast<Extended>(verticalSpare) - side;
+        result.bottomMargin = Extended(verticalSpare) - side;
         break;
     case vpCentred:
         // dv x 5 / 10 is dv / 2, the captions' value, as long as dv x 5 fits.
-        result.top = RoundEven(static_cast<Extended>(WrapMul(verticalSpare, 5)) / 10.0L);
-        result.topMargin = static_cast<Extended>(verticalSpare) / 2.0L;
+        result.top = RoundEven(Extended(WrapMul(verticalSpare, 5)) / 10);
+        result.topMargin = Extended(verticalSpare) / 2;
         result.bottomMargin = result.topMargin;
         break;
     case vpGoldenSection:
     default:  // the placement choice always has one of its three items; the first is the default
-        result.topMargin = static_cast<Extended>(WrapMul(verticalSpare, 5)) / 13.0L;
-        result.bottomMargin = static_cast<Extended>(WrapMul(verticalSpare, 8)) / 13.0L;
+        result.topMargin = Extended(WrapMul(verticalSpare, 5)) / 13;
+        result.bottomMargin = Extended(WrapMul(verticalSpare, 8)) / 13;
         result.top = RoundEven(result.topMargin);
         break;
     }
@@ -45,5 +45,5 @@ int32_t LockedOpeningHeight(int32_t openingWidth, double ratio, int32_t currentH
         return currentHeight;
     // The quotient in the extended format, not in double: for 50 / (600/402)
     // double gives exactly 33.5 (and 34), extended a hair below it (33).
-    return RoundEven(static_cast<Extended>(openingWidth) / static_cast<Extended>(ratio));
+    return RoundEven(Extended(openingWidth) / Extended(ratio));
 }

@@ -1,10 +1,12 @@
 #include "number_text.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
+
+#include <boost/multiprecision/cpp_int.hpp>
 
 namespace {
+
+using boost::multiprecision::cpp_int;
 
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -28,37 +30,41 @@ struct DecimalDigits {
 };
 
 // The first rounding of FixedToText: |x| to 17 decimals below 10, to 18
-// significant digits from 10 on, ties to even. glibc's printf converts long
-// double exactly and rounds that way; only the digits (and the exponent) of
-// its output are read, so the decimal point of the C library's current
-// LC_NUMERIC never matters.
-DecimalDigits RoundToFirstDigits(Extended magnitude)
+// significant digits from 10 on, ties to even. It is worked out on the exact
+// binary value m x 2^e of the number with whole-number arithmetic, so neither
+// the C library nor the locale has a say in any digit.
+DecimalDigits RoundToFirstDigits(const Extended& magnitude)
 {
-    char buffer[64];
-    const bool belowTen = magnitude < 10.0L;
-    std::snprintf(buffer, sizeof buffer, belowTen ? "%.17Lf" : "%.17Le", magnitude);
+    const ExtendedParts parts = SplitExtended(magnitude);
+    // magnitude = numerator / denominator, exactly.
+    cpp_int numerator = parts.significand;
+    cpp_int denominator = 1;
+    if (parts.exponent >= 0)
+        numerator <<= parts.exponent;
+    else
+        denominator <<= -parts.exponent;
 
-    DecimalDigits result{std::string(), 0};
-    const char* p = buffer;
-    for (; *p != '\0' && *p != 'e' && *p != 'E'; ++p)
-        if (IsDecimalDigit(*p))
-            result.digits += *p;
-
-    const long digitCount = static_cast<long>(result.digits.size());
-    if (belowTen) {
-        result.integerDigits = digitCount - 17;
-    } else {
-        // "d.ddd...e+NN": one digit before the point, then the exponent.
-        long exponent = 0;
-        bool negative = false;
-        if (*p != '\0')
-            ++p;
-        if (*p == '-' || *p == '+')
-            negative = *p++ == '-';
-        for (; IsDecimalDigit(*p); ++p)
-            exponent = exponent * 10 + (*p - '0');
-        result.integerDigits = 1 + (negative ? -exponent : exponent);
+    // Decimals kept: 17 below ten; from ten on, as many as leave 18 digits
+    // (negative from 10^18 on: the last digits kept are then tens, hundreds...).
+    long kept = 17;
+    if (magnitude >= 10) {
+        const long integerDigits = static_cast<long>(cpp_int(numerator / denominator).str().size());
+        kept = 18 - integerDigits;
     }
+    if (kept >= 0)
+        numerator *= pow(cpp_int(10), static_cast<unsigned>(kept));
+    else
+        denominator *= pow(cpp_int(10), static_cast<unsigned>(-kept));
+
+    cpp_int rounded;
+    cpp_int remainder;
+    divide_qr(numerator, denominator, rounded, remainder);
+    remainder <<= 1;
+    if (remainder > denominator || (remainder == denominator && bit_test(rounded, 0)))
+        ++rounded;
+
+    DecimalDigits result{rounded.str(), 0};
+    result.integerDigits = static_cast<long>(result.digits.size()) - kept;
     return result;
 }
 
@@ -143,12 +149,12 @@ std::string FixedToText(Extended x, int width, int decimals)
     const long shownDecimals = std::clamp(decimals, 0, 255);
 
     std::string text;
-    if (std::isnan(x)) {
+    if (isnan(x)) {
         text = "NAN";
-    } else if (std::isinf(x)) {
+    } else if (isinf(x)) {
         text = x < 0 ? "-INF" : "INF";
     } else {
-        DecimalDigits number = RoundToFirstDigits(std::fabs(x));
+        DecimalDigits number = RoundToFirstDigits(abs(x));
         std::string& digits = number.digits;
         // At least one digit before the point, and one beyond the last shown.
         if (number.integerDigits < 1) {
@@ -194,24 +200,35 @@ std::string FixedToText(Extended x, int width, int decimals)
 
 int32_t RoundEven(Extended x)
 {
-    // 2^63 and 2^64 are exact in the extended format, and every value from
-    // 2^63 on is a whole number already.
-    const Extended twoTo63 = 9223372036854775808.0L;
-    if (!std::isfinite(x) || std::fabs(x) >= 2 * twoTo63)
+    if (!isfinite(x))
         return 0;
-
-    // On the magnitude, so that the fraction below is exact.
-    const Extended magnitude = std::fabs(x);
-    Extended whole = std::floor(magnitude);
-    const Extended fraction = magnitude - whole;
-    if (fraction > 0.5L || (fraction == 0.5L && std::fmod(whole, 2.0L) != 0.0L))
-        whole += 1.0L;
-    const Extended rounded = x < 0 ? -whole : whole;
-    if (rounded < -twoTo63 || rounded >= twoTo63)
+    // |x| = m x 2^e exactly, m with its top (64th) bit set; the rounding
+    // works on m's bits, so it is exact and the same on every processor.
+    const ExtendedParts parts = SplitExtended(x);
+    const uint64_t m = parts.significand;
+    uint64_t whole = 0;
+    bool roundUp = false;
+    if (parts.exponent > 0) {
+        return 0;  // 2^64 or more
+    } else if (parts.exponent == 0) {
+        whole = m;  // from 2^63 on every value is a whole number
+    } else if (parts.exponent == -64) {
+        roundUp = m > (uint64_t{1} << 63);  // from 0.5 to below 1: only 0.5 itself goes to 0
+    } else if (parts.exponent > -64) {
+        const int shift = -parts.exponent;
+        const uint64_t fraction = m & ((uint64_t{1} << shift) - 1);
+        const uint64_t half = uint64_t{1} << (shift - 1);
+        whole = m >> shift;
+        roundUp = fraction > half || (fraction == half && (whole & 1u) != 0);
+    }
+    // Below 2^63 the rounded magnitude is at most 2^63 and cannot overflow.
+    const uint64_t magnitude = whole + (roundUp ? 1u : 0u);
+    // Beyond the 64-bit range: 0. -2^63 itself would give 0 as well (its low
+    // 32 bits are zero), so one bound serves both signs.
+    if (magnitude >= (uint64_t{1} << 63))
         return 0;
-
-    // Within the 64-bit range the conversion is exact; the narrowing to 32
-    // bits then keeps the low bits (two's complement).
-    const int64_t wide = static_cast<int64_t>(rounded);
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
+    // The 64-bit result narrowed to 32 bits keeps the low bits (two's
+    // complement).
+    const uint64_t wide = parts.negative ? 0u - magnitude : magnitude;
+    return static_cast<int32_t>(static_cast<uint32_t>(wide));
 }

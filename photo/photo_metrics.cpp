@@ -4,13 +4,22 @@ double PhotoRatio(int32_t width, int32_t height)
 {
     if (height == 0)
         return 0.0;
-    const Extended quotient = static_cast<Extended>(width) / static_cast<Extended>(height);
+    const Extended quotient = Extended(width) / Extended(height);
     return static_cast<double>(quotient);
+}
+
+const Extended& MillimetresPerInch()
+{
+    // 25.4 = 127/5 has no finite binary form; the nearest value with a 64-bit
+    // significand is 0xCB33333333333333 x 2^-59, just below 25.4 (127 x 2^59
+    // / 5 ends in .2 and rounds down). Built from its bits, it is the same on
+    // every processor.
+    static const Extended value = MakeExtended(0xCB33333333333333u, -59);
+    return value;
 }
 
 Extended PrintWidthMm(int32_t width)
 {
-    // 25.4L is the extended value nearest to 25.4, just below it; the product
-    // and the quotient are each rounded to the extended format.
-    return static_cast<Extended>(width) * 25.4L / 300.0L;
+    // The product and the quotient are each rounded to the extended format.
+    return Extended(width) * MillimetresPerInch() / 300;
 }

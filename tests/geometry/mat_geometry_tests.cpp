@@ -118,7 +118,7 @@ TEST(PlaceOpening, UnknownPlacementFallsBackToGoldenSection)
 
 // The ratio the photo metrics store for a 600 x 402 photo: the extended
 // quotient, rounded to double, which lies just above 600/402.
-const double kPhotoRatio600x402 = static_cast<double>(600.0L / 402.0L);
+const double kPhotoRatio600x402 = static_cast<double>(Extended(600) / 402);
 
 TEST(LockedOpeningHeight, UsesTheExtendedQuotientOfTheStoredRatio)
 {

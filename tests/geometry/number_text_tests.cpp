@@ -1,5 +1,7 @@
 #include "number_text.h"
 
+#include "extended_inputs.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -101,35 +103,35 @@ struct FixedCase {
 TEST(FixedToText, RoundsTwiceAndPads)
 {
     const FixedCase cases[] = {
-        {495.0L / 13.0L, 5, 1, " 38.1"},
-        {50.0L, 5, 1, " 50.0"},
-        {1696.0L / 13.0L, 5, 1, "130.5"},  // 130.4615...
-        {1234.5L, 5, 1, "1234.5"},        // not cut
-        {-50.0L / 13.0L, 5, 1, " -3.8"},
-        {-150.0L, 5, 1, "-150.0"},
-        {600.0L / 402.0L, 4, 2, "1.49"},
-        {0.5L, 4, 2, "0.50"},
+        {Extended(495) / 13, 5, 1, " 38.1"},
+        {Extended(50), 5, 1, " 50.0"},
+        {Extended(1696) / 13, 5, 1, "130.5"},  // 130.4615...
+        {Decimal(12345, 1), 5, 1, "1234.5"},  // not cut
+        {Extended(-50) / 13, 5, 1, " -3.8"},
+        {Extended(-150), 5, 1, "-150.0"},
+        {Extended(600) / 402, 4, 2, "1.49"},
+        {Decimal(5, 1), 4, 2, "0.50"},
         // halves go away from zero, with carry
-        {1.125L, 0, 2, "1.13"},
-        {2.5L, 0, 0, "3"},
-        {-2.25L, 0, 1, "-2.3"},
-        {9.96L, 5, 1, " 10.0"},
-        {99.95L, 0, 1, "100.0"},
-        {2.5L, 5, 1, "  2.5"},
-        {0.0L, 5, 1, "  0.0"},
+        {Decimal(1125, 3), 0, 2, "1.13"},
+        {Decimal(25, 1), 0, 0, "3"},
+        {Decimal(-225, 2), 0, 1, "-2.3"},
+        {Decimal(996, 2), 5, 1, " 10.0"},
+        {Decimal(9995, 2), 0, 1, "100.0"},
+        {Decimal(25, 1), 5, 1, "  2.5"},
+        {Extended(0), 5, 1, "  0.0"},
         // the sign stays although every digit shown is zero
-        {-0.04L, 0, 1, "-0.0"},
-        {-0.4L, 0, 0, "-0"},
+        {Decimal(-4, 2), 0, 1, "-0.0"},
+        {Decimal(-4, 1), 0, 0, "-0"},
         // the first rounding resolves what lies within 1e-17 of a half
-        {6.35L, 5, 1, "  6.4"},
+        {Decimal(635, 2), 5, 1, "  6.4"},
         {6.35, 5, 1, "  6.3"},  // the double 6.3499999999999996447...
-        {0.05L - 1e-18L, 0, 1, "0.1"},
-        {0.05L - 1e-16L, 0, 1, "0.0"},
-        {1000.0L, 5, 1, "1000.0"},
-        {12.0L, 0, 0, "12"},
-        {0.125L, 0, 25, "0.1250000000000000000000000"},
-        {3.0L, 300, 0, std::string(254, ' ') + "3"},  // width counts as 255 at most
-        {3.0L, -4, 0, "3"},
+        {Decimal(5, 2) - Decimal(1, 18), 0, 1, "0.1"},
+        {Decimal(5, 2) - Decimal(1, 16), 0, 1, "0.0"},
+        {Extended(1000), 5, 1, "1000.0"},
+        {Extended(12), 0, 0, "12"},
+        {Decimal(125, 3), 0, 25, "0.1250000000000000000000000"},
+        {Extended(3), 300, 0, std::string(254, ' ') + "3"},  // width counts as 255 at most
+        {Extended(3), -4, 0, "3"},
     };
     for (const FixedCase& c : cases)
         EXPECT_EQ(FixedToText(c.x, c.width, c.decimals), c.text)
@@ -139,23 +141,23 @@ TEST(FixedToText, RoundsTwiceAndPads)
 TEST(FixedToText, KeepsEighteenSignificantDigitsFromTenOn)
 {
     // 10 + 1e-17 shows as 10.0000000000000000 (18 digits), then zeros.
-    EXPECT_EQ(FixedToText(10.0L + 3e-17L, 0, 19), "10.0000000000000000000");
+    EXPECT_EQ(FixedToText(Extended(10) + Decimal(3, 17), 0, 19), "10.0000000000000000000");
     // 123456789.0123456789 to 18 digits is 123456789.012345679
-    EXPECT_EQ(FixedToText(123456789.0123456789L, 0, 9), "123456789.012345679");
-    EXPECT_EQ(FixedToText(123456789.0123456789L, 0, 8), "123456789.01234568");
+    EXPECT_EQ(FixedToText(Decimal(1234567890123456789, 10), 0, 9), "123456789.012345679");
+    EXPECT_EQ(FixedToText(Decimal(1234567890123456789, 10), 0, 8), "123456789.01234568");
     // 2^63 = 9223372036854775808 keeps 18 digits: ...77580|8 -> ...775810
-    EXPECT_EQ(FixedToText(9223372036854775808.0L, 0, 0), "9223372036854775810");
-    EXPECT_EQ(FixedToText(-9223372036854775808.0L, 0, 1), "-9223372036854775810.0");
+    EXPECT_EQ(FixedToText(MakeExtended(1, 63), 0, 0), "9223372036854775810");
+    EXPECT_EQ(FixedToText(-MakeExtended(1, 63), 0, 1), "-9223372036854775810.0");
 }
 
 TEST(FixedToText, GivesDefinedTextsBeyondTheWindowsRange)
 {
-    EXPECT_EQ(FixedToText(1e36L, 0, 1), "1000000000000000000000000000000000000.0");
-    EXPECT_EQ(FixedToText(-1e40L, 0, 0), "-10000000000000000000000000000000000000000");
+    EXPECT_EQ(FixedToText(PowerOfTen(36), 0, 1), "1000000000000000000000000000000000000.0");
+    EXPECT_EQ(FixedToText(-PowerOfTen(40), 0, 0), "-10000000000000000000000000000000000000000");
     EXPECT_EQ(FixedToText(std::numeric_limits<Extended>::quiet_NaN(), 5, 1), "  NAN");
     EXPECT_EQ(FixedToText(std::numeric_limits<Extended>::infinity(), 5, 1), "  INF");
     EXPECT_EQ(FixedToText(-std::numeric_limits<Extended>::infinity(), 0, 1), "-INF");
-    EXPECT_EQ(FixedToText(-0.0L, 5, 1), "  0.0");
+    EXPECT_EQ(FixedToText(-Extended(0), 5, 1), "  0.0");
 
     const std::string largest = FixedToText(std::numeric_limits<Extended>::max(), 0, 1);
     EXPECT_EQ(largest.size(), 4933u + 2u);
@@ -201,11 +203,11 @@ private:
 TEST_F(CommaLocale, FixedToTextStillWritesAFullStop)
 {
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
-    EXPECT_EQ(FixedToText(495.0L / 13.0L, 5, 1), " 38.1");
-    EXPECT_EQ(FixedToText(600.0L / 402.0L, 4, 2), "1.49");
-    EXPECT_EQ(FixedToText(1234.5L, 5, 1), "1234.5");
-    EXPECT_EQ(FixedToText(6.35L, 5, 1), "  6.4");
-    EXPECT_EQ(FixedToText(-0.04L, 0, 1), "-0.0");
+    EXPECT_EQ(FixedToText(Extended(495) / 13, 5, 1), " 38.1");
+    EXPECT_EQ(FixedToText(Extended(600) / 402, 4, 2), "1.49");
+    EXPECT_EQ(FixedToText(Decimal(12345, 1), 5, 1), "1234.5");
+    EXPECT_EQ(FixedToText(Decimal(635, 2), 5, 1), "  6.4");
+    EXPECT_EQ(FixedToText(Decimal(-4, 2), 0, 1), "-0.0");
 }
 
 struct RoundCase {
@@ -216,11 +218,12 @@ struct RoundCase {
 TEST(RoundEven, SendsHalvesToTheEvenNeighbour)
 {
     const RoundCase cases[] = {
-        {0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {-2.5L, -2}, {-0.5L, 0}, {-1.5L, -2},
-        {50.5L, 50}, {51.5L, 52}, {0.49L, 0}, {0.51L, 1}, {-0.51L, -1}, {187.6L, 188},
-        {33.5L - 1e-17L, 33}, {0.0L, 0}, {-0.0L, 0},
-        {2147483647.0L, INT32_MAX}, {-2147483648.0L, INT32_MIN},
-        {2147483647.5L, INT32_MIN},  // 2^31 wraps
+        {Decimal(5, 1), 0}, {Decimal(15, 1), 2}, {Decimal(25, 1), 2}, {Decimal(-25, 1), -2},
+        {Decimal(-5, 1), 0}, {Decimal(-15, 1), -2}, {Decimal(505, 1), 50}, {Decimal(515, 1), 52},
+        {Decimal(49, 2), 0}, {Decimal(51, 2), 1}, {Decimal(-51, 2), -1}, {Decimal(1876, 1), 188},
+        {Decimal(335, 1) - Decimal(1, 17), 33}, {Extended(0), 0}, {-Extended(0), 0},
+        {Extended(2147483647), INT32_MAX}, {Extended(-2147483648LL), INT32_MIN},
+        {Decimal(21474836475, 1), INT32_MIN},  // 2^31 wraps
     };
     for (const RoundCase& c : cases)
         EXPECT_EQ(RoundEven(c.x), c.rounded) << static_cast<double>(c.x);
@@ -228,18 +231,18 @@ TEST(RoundEven, SendsHalvesToTheEvenNeighbour)
 
 TEST(RoundEven, WrapsThe64BitResultAndGivesZeroBeyondIt)
 {
-    const Extended twoTo63 = 9223372036854775808.0L;
-    EXPECT_EQ(RoundEven(4294967296.0L + 5.0L), 5);
-    EXPECT_EQ(RoundEven(-4294967296.0L - 5.0L), -5);
-    EXPECT_EQ(RoundEven(3000000000.0L), static_cast<int32_t>(3000000000u - 4294967296u));
-    EXPECT_EQ(RoundEven(99999999999.0L), static_cast<int32_t>(99999999999LL % 4294967296LL));
+    const Extended twoTo63 = MakeExtended(1, 63);
+    EXPECT_EQ(RoundEven(Extended(4294967296) + 5), 5);
+    EXPECT_EQ(RoundEven(Extended(-4294967296) - 5), -5);
+    EXPECT_EQ(RoundEven(Extended(3000000000)), static_cast<int32_t>(3000000000u - 4294967296u));
+    EXPECT_EQ(RoundEven(Extended(99999999999)), static_cast<int32_t>(99999999999LL % 4294967296LL));
     EXPECT_EQ(RoundEven(-twoTo63), 0);                  // INT64_MIN, low 32 bits zero
-    EXPECT_EQ(RoundEven(-twoTo63 + 7.0L), 7);
-    EXPECT_EQ(RoundEven(twoTo63 - 1.0L), -1);           // INT64_MAX, low 32 bits all ones
-    EXPECT_EQ(RoundEven(twoTo63 - 0.5L), 0);            // a half rounding up to 2^63
+    EXPECT_EQ(RoundEven(-twoTo63 + 7), 7);
+    EXPECT_EQ(RoundEven(twoTo63 - 1), -1);           // INT64_MAX, low 32 bits all ones
+    EXPECT_EQ(RoundEven(twoTo63 - Decimal(5, 1)), 0);            // a half rounding up to 2^63
     EXPECT_EQ(RoundEven(twoTo63), 0);
-    EXPECT_EQ(RoundEven(-twoTo63 - 1.0L), 0);
-    EXPECT_EQ(RoundEven(1e30L), 0);
+    EXPECT_EQ(RoundEven(-twoTo63 - 1), 0);
+    EXPECT_EQ(RoundEven(PowerOfTen(30)), 0);
     EXPECT_EQ(RoundEven(std::numeric_limits<Extended>::max()), 0);
     EXPECT_EQ(RoundEven(std::numeric_limits<Extended>::quiet_NaN()), 0);
     EXPECT_EQ(RoundEven(std::numeric_limits<Extended>::infinity()), 0);

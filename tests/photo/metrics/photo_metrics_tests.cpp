@@ -9,10 +9,10 @@ namespace {
 TEST(PhotoRatio, IsTheExtendedQuotientStoredAsDouble)
 {
     const double ratio = PhotoRatio(600, 402);
-    EXPECT_EQ(ratio, static_cast<double>(600.0L / 402.0L));
+    EXPECT_EQ(ratio, static_cast<double>(Extended(600) / 402));
     // The stored double lies just above 600/402, which is what makes the
     // ratio lock give 33 for an opening 50 wide.
-    EXPECT_GT(static_cast<Extended>(ratio) * 402.0L, 600.0L);
+    EXPECT_GT(Extended(ratio) * 402, 600);
     EXPECT_EQ(FixedToText(ratio, 4, 2), "1.49");
     EXPECT_EQ(PhotoRatio(400, 200), 2.0);
 }
@@ -21,6 +21,15 @@ TEST(PhotoRatio, IsZeroWithoutHeight)
 {
     EXPECT_EQ(PhotoRatio(600, 0), 0.0);
     EXPECT_EQ(PhotoRatio(0, 0), 0.0);
+}
+
+// 25.4 = 127/5 is held as the one extended value nearest to it, which a single
+// correctly rounded quotient also gives; a wrong bit in the constant would
+// move the printed widths.
+TEST(PrintWidthMm, HoldsTwentyFivePointFourAsTheNearestExtendedValue)
+{
+    EXPECT_EQ(MillimetresPerInch(), Extended(127) / 5);
+    EXPECT_EQ(PrintWidthMm(300), Extended(300) * (Extended(127) / 5) / 300);
 }
 
 // The printed width keeps its extended value up to the text: stored as a
