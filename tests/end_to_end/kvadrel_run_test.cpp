@@ -23,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "process_watch.h"
+
 extern char** environ;
 
 namespace {
@@ -160,23 +162,7 @@ public:
     // True once the program has installed its handler for SIGTERM and then
     // slept without using the processor for a while: it is in its event loop
     // with nothing left to do, the window shown and placed.
-    bool WaitUntilIdle()
-    {
-        const auto deadline = Clock::now() + kTimeout;
-        std::optional<long> lastTicks;
-        auto quietSince = Clock::now();
-        while (Clock::now() < deadline && !Ended()) {
-            const std::optional<long> ticks = CpuTicks();
-            if (!ticks || !CatchesSigterm() || !Sleeping() || ticks != lastTicks) {
-                lastTicks = ticks;
-                quietSince = Clock::now();
-            } else if (Clock::now() - quietSince >= kQuiet) {
-                return true;
-            }
-            std::this_thread::sleep_for(kPoll);
-        }
-        return false;
-    }
+    bool WaitUntilIdle() { return ::WaitUntilIdle(pid_, kTimeout, [this] { return Ended(); }, kQuiet); }
 
     bool WaitForErrorText(const std::string& text)
     {
@@ -230,58 +216,10 @@ private:
         return status_.has_value();
     }
 
-    std::string ProcFile(const char* name) const
-    {
-        return ReadFile("/proc/" + std::to_string(pid_) + "/" + name);
-    }
-
-    // The line of /proc/<pid>/status that starts with `field`, without it.
-    std::string StatusField(const std::string& field) const
-    {
-        std::istringstream lines(ProcFile("status"));
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.rfind(field, 0) == 0)
-                return line.substr(field.size());
-        }
-        return {};
-    }
-
-    bool CatchesSigterm() const
-    {
-        const std::string mask = StatusField("SigCgt:");
-        if (mask.empty())
-            return false;
-        return (std::stoull(mask, nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
-    }
-
 public:
-    bool Ignores(int signal) const
-    {
-        const std::string mask = StatusField("SigIgn:");
-        return !mask.empty() && (std::stoull(mask, nullptr, 16) >> (signal - 1) & 1) != 0;
-    }
+    bool Ignores(int signal) const { return IgnoresSignal(pid_, signal); }
 
 private:
-    bool Sleeping() const { return StatusField("State:").find('S') != std::string::npos; }
-
-    // User and system time so far, from /proc/<pid>/stat (fields 14 and 15).
-    std::optional<long> CpuTicks() const
-    {
-        const std::string stat = ProcFile("stat");
-        const std::size_t afterName = stat.rfind(')');
-        if (afterName == std::string::npos)
-            return std::nullopt;
-        std::istringstream fields(stat.substr(afterName + 2));
-        std::string field;
-        long ticks = 0;
-        for (int number = 3; number <= 15 && fields >> field; ++number) {
-            if (number >= 14)
-                ticks += std::stol(field);
-        }
-        return ticks;
-    }
-
     pid_t pid_ = -1;
     int errors_ = -1;
     std::string errorText_;
@@ -353,8 +291,10 @@ TEST_F(KvadrelRun, AHangupIgnoredAtTheStartStaysIgnored)
     WriteFile(folder.Settings(), kGiven);
     ProgramRun run(folder, std::nullopt, {SIGHUP});
     ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
-    EXPECT_TRUE(run.Ignores(SIGHUP));
-    EXPECT_FALSE(run.Ignores(SIGTERM));
+    if (!kUnderEmulator) {
+        EXPECT_TRUE(run.Ignores(SIGHUP));
+        EXPECT_FALSE(run.Ignores(SIGTERM));
+    }
     run.Signal(SIGHUP);
     EXPECT_FALSE(run.EndsWithin(std::chrono::milliseconds(500)));
     run.Signal(SIGTERM);

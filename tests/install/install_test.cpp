@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "app_icon.h"
+#include "process_watch.h"
 
 extern char** environ;
 
@@ -134,19 +135,6 @@ std::optional<int> WaitForEnd(pid_t pid)
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return std::nullopt;
-}
-
-// Whether the program has set up its handler for SIGTERM, after which the
-// signal ends it in order, its settings written.
-bool CatchesSigterm(pid_t pid)
-{
-    std::istringstream lines(ReadFile("/proc/" + std::to_string(pid) + "/status"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("SigCgt:", 0) == 0)
-            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
-    }
-    return false;
 }
 
 // The first group of a desktop entry, key by key, values as written.
@@ -279,9 +267,11 @@ protected:
     ::testing::AssertionResult RunLauncher() const
     {
         const pid_t pid = Start({launcher.string()}, UserEnvironment(), home, -1);
-        const auto deadline = Clock::now() + kTimeout;
-        while (!CatchesSigterm(pid) && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Settled in its event loop, it ends in order on SIGTERM, its settings written.
+        WaitUntilIdle(pid, kTimeout, [pid] {
+            siginfo_t info{};  // ended, but left for WaitForEnd to collect
+            return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+        });
         kill(pid, SIGTERM);
         const std::optional<int> status = WaitForEnd(pid);
         if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)

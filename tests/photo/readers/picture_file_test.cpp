@@ -165,6 +165,12 @@ TEST_F(LoadPictureFileTest, AFileOverTheLimitIsRefusedUnread)
     }
 }
 
+#ifdef KVADREL_UNDER_EMULATOR
+constexpr bool kUnderEmulator = true;
+#else
+constexpr bool kUnderEmulator = false;
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
 #elif defined(__has_feature)
@@ -193,6 +199,8 @@ TEST_F(LoadPictureFileTest, ExhaustedMemoryFailsTheLoad)
 {
     if (kAddressSanitizer)
         GTEST_SKIP() << "AddressSanitizer maps far more than any address space limit allows";
+    if (kUnderEmulator)
+        GTEST_SKIP() << "qemu's user-mode emulation accepts an address space limit but does not apply it";
     const std::string path = WriteHole("big.bmp", off_t{256} << 20);
     rlimit old {};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
