@@ -91,12 +91,12 @@ private:
     TForm& form_;
 };
 
-TForm::TForm(const QString& caption) : window_(new FormWindow(*this))
+TForm::TForm(const QString& caption) : window_(std::make_unique<FormWindow>(*this))
 {
     window_->setWindowTitle(caption);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
 
-    scrollArea_ = new QScrollArea(window_);
+    scrollArea_ = new QScrollArea(window_.get());
     scrollArea_->setFrameShape(QFrame::NoFrame);
     scrollArea_->setFocusPolicy(Qt::NoFocus);  // the window itself never holds the focus
     scrollArea_->setWidgetResizable(false);
@@ -109,21 +109,15 @@ TForm::TForm(const QString& caption) : window_(new FormWindow(*this))
     client_->setAutoFillBackground(true);
     scrollArea_->setWidget(client_);
 
-    auto* layout = new QVBoxLayout(window_);
+    auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scrollArea_);
 }
 
-TForm::~TForm() { DestroyWindow(); }
-
-void TForm::DestroyWindow()
-{
-    delete window_;
-    window_ = nullptr;
-}
+TForm::~TForm() = default;
 
 QWidget* TForm::Client() const { return client_; }
-QWidget* TForm::Window() const { return window_; }
+QWidget* TForm::Window() const { return window_.get(); }
 QScrollArea* TForm::ScrollArea() const { return scrollArea_; }
 
 // Until the window is shown its bounds are the ones asked for; from then on

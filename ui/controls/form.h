@@ -1,7 +1,8 @@
 #pragma once
 // The main window: a caption, outer bounds that include the window manager's
 // frame, and a client area that scrolls by itself whenever a control reaches
-// past it.
+// past it. The form owns its window; everything inside the window belongs to
+// Qt's parent tree and goes with it.
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -38,17 +39,12 @@ public:
     // Shows the window in its normal state.
     void Show();
 
-protected:
-    // Frees the window and every widget in it; a derived window calls this
-    // first in its destructor, while the controls it wraps still exist.
-    void DestroyWindow();
-
 private:
     friend class FormWindow;
     void ApplyBounds();
     void WindowFramed();
 
-    FormWindow* window_;  // owned here; Qt owns everything inside it
+    std::unique_ptr<FormWindow> window_;
     QScrollArea* scrollArea_;
     QWidget* client_;
     int32_t left_ = 0;
