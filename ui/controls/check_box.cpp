@@ -5,7 +5,7 @@
 #include <QProxyStyle>
 #include <QSignalBlocker>
 
-#include "application.h"
+#include "error_reports.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TCheckBox::TCheckBox(QWidget* parent, const QString& caption)
         if (checked == checked_)
             return;
         checked_ = checked;
-        Application->Guard([this] { Click(); });
+        Guard([this] { Click(); });
     });
 }
 

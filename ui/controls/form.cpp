@@ -8,7 +8,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "application.h"
+#include "error_reports.h"
 #include "qt_limits.h"
 
 namespace {
@@ -72,7 +72,8 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->accept();
-        Application->Terminate();
+        if (form_.onClosed)
+            Guard(form_.onClosed);
     }
 
     bool event(QEvent* event) override

@@ -5,6 +5,7 @@
 // Qt's parent tree and goes with it.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "object.h"
@@ -38,6 +39,10 @@ public:
 
     // Shows the window in its normal state.
     void Show();
+
+    // Called when the user closes the window; whoever runs the event loop
+    // sets it to end the loop. The window itself stays until the form goes.
+    std::function<void()> onClosed;
 
 private:
     friend class FormWindow;
