@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "exe_dir.h"
+#include "exe_path.h"
 #include "settings_file.h"
 #include "window_fixture.h"
 
