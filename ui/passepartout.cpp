@@ -11,14 +11,6 @@
 #include "jpeg_image.h"
 #include "sample_photo.h"
 
-int32_t PpW = 0, PpH = 0;
-int32_t BW = 0, BH = 0;
-int32_t FotW = 0, FotH = 0;
-double Ratio = 0.0;
-std::string BilledFil;
-
-const char* const kWebLogAddress = "https://kvadrel.example/blog/";
-
 TForm1* Form1 = nullptr;
 
 namespace {

@@ -16,17 +16,19 @@
 #include "controls/panel.h"
 #include "controls/radio_group.h"
 
+// The window's state, kept beside the handlers that write it.
 // The sizes of the last recomputation, in whole millimetres, which are also
-// the preview's pixels.
+// the preview's pixels (recomputation.cpp).
 extern int32_t PpW, PpH;  // mat
 extern int32_t BW, BH;    // opening
 // The photo: its size in pixels, width over height (0: no ratio known), and
-// the path of its file as 8-bit text.
+// the path of its file as 8-bit text (photo_commands.cpp; the path is also
+// read from the settings file).
 extern int32_t FotW, FotH;
 extern double Ratio;
 extern std::string BilledFil;
 
-// The maker's web log, opened by "Bloggen".
+// The maker's web log, opened by "Bloggen" (commands.cpp).
 extern const char* const kWebLogAddress;
 
 // Every control and dialog belongs to the window and goes with it; the
@@ -91,6 +93,13 @@ public:
 // The one main window, set while it exists.
 extern TForm1* Form1;
 
-// The start-up photo step: loads BilledFil into the image, keeping the
-// picture it has when the file cannot be had.
+// The steps of start-up and exit (startup_and_exit.cpp), each kept with the
+// handlers of its subject.
+// Sets the window's bounds, the four size fields, the lock and BilledFil from
+// the settings file (settings_steps.cpp).
+void ApplyStoredSettings(TForm1& form);
+// Writes them back; throws Exception when a write fails (settings_steps.cpp).
+void StoreSettings(const TForm1& form);
+// Loads BilledFil into the image, keeping the picture it has when the file
+// cannot be had (photo_commands.cpp).
 void LoadStartupPhoto(TImage& image);

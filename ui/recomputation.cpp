@@ -5,6 +5,9 @@
 #include "number_text.h"
 #include "passepartout.h"
 
+int32_t PpW = 0, PpH = 0;
+int32_t BW = 0, BH = 0;
+
 namespace {
 
 int32_t SizeIn(const TEdit& field) { return ParseIntText(field.Text().toLocal8Bit().toStdString()).value; }
