@@ -48,14 +48,11 @@ void TForm1::BtnSetPanelClick(TObject*)
 
     const auto placement = static_cast<TVerticalPlacement>(RadioGroup1->ItemIndex());
     const OpeningPlacement opening = PlaceOpening(PpW, PpH, BW, BH, placement);
+    // Moving the opening and writing a label fire no event, so their order
+    // shows nowhere.
     Panel2->SetTop(opening.top);
-    if (placement == vpCentred) {
-        LblTop->SetCaption(MeasureText(opening.topMargin));
-        Panel2->SetLeft(opening.left);
-    } else {
-        Panel2->SetLeft(opening.left);
-        LblTop->SetCaption(MeasureText(opening.topMargin));
-    }
+    Panel2->SetLeft(opening.left);
+    LblTop->SetCaption(MeasureText(opening.topMargin));
     LblBot->SetCaption(MeasureText(opening.bottomMargin));
     LblSide->SetCaption(MeasureText(opening.sideMargin));
 
