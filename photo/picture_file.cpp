@@ -14,16 +14,16 @@
 
 namespace {
 
-enum class TPictureKind { Jpeg, Bitmap, Icon, Metafile };
+enum class PictureKind { Jpeg, Bitmap, Icon, Metafile };
 
-struct TKnownExtension {
+struct KnownExtension {
     const char* extension;
-    TPictureKind kind;
+    PictureKind kind;
 };
 
-constexpr TKnownExtension kKnownExtensions[] = {
-    {"jpg", TPictureKind::Jpeg},  {"jpeg", TPictureKind::Jpeg},    {"bmp", TPictureKind::Bitmap},
-    {"ico", TPictureKind::Icon},  {"wmf", TPictureKind::Metafile}, {"emf", TPictureKind::Metafile},
+constexpr KnownExtension kKnownExtensions[] = {
+    {"jpg", PictureKind::Jpeg},  {"jpeg", PictureKind::Jpeg},    {"bmp", PictureKind::Bitmap},
+    {"ico", PictureKind::Icon},  {"wmf", PictureKind::Metafile}, {"emf", PictureKind::Metafile},
 };
 
 std::string LowerCase(std::string text)
@@ -62,8 +62,8 @@ std::unique_ptr<TGraphic> LoadPictureFile(const std::string& path)
 {
     const std::string extension = PictureFileExtension(path);
     const std::string lowered = LowerCase(extension);
-    const TKnownExtension* known = nullptr;
-    for (const TKnownExtension& candidate : kKnownExtensions)
+    const KnownExtension* known = nullptr;
+    for (const KnownExtension& candidate : kKnownExtensions)
         if (lowered == candidate.extension)
             known = &candidate;
     if (known == nullptr)
@@ -73,10 +73,10 @@ std::unique_ptr<TGraphic> LoadPictureFile(const std::string& path)
     try {
         QByteArray bytes = ReadPictureBytes(path);
         switch (known->kind) {
-        case TPictureKind::Jpeg: return TJPEGImage::FromBytes(std::move(bytes));
-        case TPictureKind::Bitmap: return TBitmapImage::FromBytes(bytes);
-        case TPictureKind::Icon: return TIconImage::FromBytes(std::move(bytes));
-        case TPictureKind::Metafile: return TMetafileImage::FromBytes(bytes);
+        case PictureKind::Jpeg: return TJPEGImage::FromBytes(std::move(bytes));
+        case PictureKind::Bitmap: return TBitmapImage::FromBytes(bytes);
+        case PictureKind::Icon: return TIconImage::FromBytes(std::move(bytes));
+        case PictureKind::Metafile: return TMetafileImage::FromBytes(bytes);
         }
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("Out of memory while loading " + path);

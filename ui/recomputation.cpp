@@ -46,7 +46,7 @@ void TForm1::BtnSetPanelClick(TObject*)
     }
     Panel2->SetHeight(BH);
 
-    const auto placement = static_cast<TVerticalPlacement>(RadioGroup1->ItemIndex());
+    const auto placement = static_cast<VerticalPlacement>(RadioGroup1->ItemIndex());
     const OpeningPlacement opening = PlaceOpening(PpW, PpH, BW, BH, placement);
     // Moving the opening and writing a label fire no event, so their order
     // shows nowhere.
