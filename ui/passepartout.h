@@ -78,16 +78,16 @@ public:
     TColorDialog* ColorDialog1 = nullptr;
 
     // The one recomputation: sizes, the ratio lock, the placement, the
-    // measures and the preview.
+    // measures and the preview (recomputation.cpp).
     void BtnSetPanelClick(TObject* Sender);
-    void Button1Click(TObject* Sender);
-    void Label1Click(TObject* Sender);
-    void FormCreate(TObject* Sender);
-    void FormDestroy(TObject* Sender);
-    void NyBilledfilClick(TObject* Sender);
-    void LockClick(TObject* Sender);
-    void UpdateFields(TObject* Sender);
-    void Panel1Click(TObject* Sender);
+    void Button1Click(TObject* Sender);  // the usage text (commands.cpp)
+    void Label1Click(TObject* Sender);   // the web log (commands.cpp)
+    void FormCreate(TObject* Sender);    // startup_and_exit.cpp
+    void FormDestroy(TObject* Sender);   // startup_and_exit.cpp
+    void NyBilledfilClick(TObject* Sender);  // photo_commands.cpp
+    void LockClick(TObject* Sender);         // commands.cpp
+    void UpdateFields(TObject* Sender);      // the photo's figures (photo_commands.cpp)
+    void Panel1Click(TObject* Sender);       // the mat's colour (commands.cpp)
 };
 
 // The one main window, set while it exists.
