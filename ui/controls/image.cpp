@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 
-#include "error_reports.h"
 #include "click_widget.h"
+#include "error_reports.h"
 #include "graphic.h"
 #include "photo_scaler.h"
 
