@@ -8,7 +8,7 @@
 // the exactly converted integer, and the positions are those quotients
 // rounded to even. The captions get the quotients unrounded.
 OpeningPlacement PlaceOpening(int32_t matWidth, int32_t matHeight, int32_t openingWidth,
-                              int32_t openingHeight, TVerticalPlacement placement)
+                              int32_t openingHeight, VerticalPlacement placement)
 {
     const int32_t horizontalSpare = WrapSub(matWidth, openingWidth);
     const int32_t verticalSpare = WrapSub(matHeight, openingHeight);

@@ -5,7 +5,7 @@
 #include "extended.h"
 
 // The vertical placement rules, by their index in the placement choice.
-enum TVerticalPlacement : int {
+enum VerticalPlacement : int {
     vpGoldenSection = 0,   // vertical spare split 5 : 8 between top and bottom
     vpTopEqualsSides = 1,  // top margin as wide as the sides, the rest below
     vpCentred = 2,         // centred both ways
@@ -21,7 +21,7 @@ struct OpeningPlacement {
 
 // Opening of openingWidth x openingHeight in a mat of matWidth x matHeight.
 OpeningPlacement PlaceOpening(int32_t matWidth, int32_t matHeight, int32_t openingWidth,
-                              int32_t openingHeight, TVerticalPlacement placement);
+                              int32_t openingHeight, VerticalPlacement placement);
 
 // The opening height that the ratio lock gives: openingWidth / ratio rounded
 // to even, or currentHeight when no ratio is known (ratio 0).

@@ -206,13 +206,14 @@ int32_t RoundEven(Extended x)
     // works on m's bits, so it is exact and the same on every processor.
     const ExtendedParts parts = SplitExtended(x);
     const uint64_t m = parts.significand;
+    // A magnitude of 2^63 or more, or one that rounds up to it, is beyond the
+    // 64-bit range: 0. -2^63 itself would give 0 as well (its low 32 bits are
+    // zero), so one bound serves both signs.
+    if (parts.exponent >= 0)
+        return 0;  // m x 2^e with m's top bit set: 2^63 or more
     uint64_t whole = 0;
     bool roundUp = false;
-    if (parts.exponent > 0) {
-        return 0;  // 2^64 or more
-    } else if (parts.exponent == 0) {
-        whole = m;  // from 2^63 on every value is a whole number
-    } else if (parts.exponent == -64) {
+    if (parts.exponent == -64) {
         roundUp = m > (uint64_t{1} << 63);  // from 0.5 to below 1: only 0.5 itself goes to 0
     } else if (parts.exponent > -64) {
         const int shift = -parts.exponent;
@@ -223,8 +224,6 @@ int32_t RoundEven(Extended x)
     }
     // Below 2^63 the rounded magnitude is at most 2^63 and cannot overflow.
     const uint64_t magnitude = whole + (roundUp ? 1u : 0u);
-    // Beyond the 64-bit range: 0. -2^63 itself would give 0 as well (its low
-    // 32 bits are zero), so one bound serves both signs.
     if (magnitude >= (uint64_t{1} << 63))
         return 0;
     // The 64-bit result narrowed to 32 bits keeps the low bits (two's

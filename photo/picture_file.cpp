@@ -2,31 +2,28 @@
 
 #include <QByteArray>
 #include <cctype>
-#include <cerrno>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
 #include <utility>
-#include <unistd.h>
 
 #include "bitmap_image.h"
 #include "icon_image.h"
 #include "jpeg_image.h"
 #include "metafile_image.h"
 #include "picture_errors.h"
+#include "whole_file.h"
 
 namespace {
 
-enum class TPictureKind { Jpeg, Bitmap, Icon, Metafile };
+enum class PictureKind { Jpeg, Bitmap, Icon, Metafile };
 
-struct TKnownExtension {
+struct KnownExtension {
     const char* extension;
-    TPictureKind kind;
+    PictureKind kind;
 };
 
-constexpr TKnownExtension kKnownExtensions[] = {
-    {"jpg", TPictureKind::Jpeg},  {"jpeg", TPictureKind::Jpeg},    {"bmp", TPictureKind::Bitmap},
-    {"ico", TPictureKind::Icon},  {"wmf", TPictureKind::Metafile}, {"emf", TPictureKind::Metafile},
+constexpr KnownExtension kKnownExtensions[] = {
+    {"jpg", PictureKind::Jpeg},  {"jpeg", PictureKind::Jpeg},    {"bmp", PictureKind::Bitmap},
+    {"ico", PictureKind::Icon},  {"wmf", PictureKind::Metafile}, {"emf", PictureKind::Metafile},
 };
 
 std::string LowerCase(std::string text)
@@ -36,60 +33,18 @@ std::string LowerCase(std::string text)
     return text;
 }
 
-// Closes the descriptor on every way out of the load.
-class TFileCloser {
-public:
-    explicit TFileCloser(int fd) : fd_(fd) {}
-    ~TFileCloser() { ::close(fd_); }
-    TFileCloser(const TFileCloser&) = delete;
-    TFileCloser& operator=(const TFileCloser&) = delete;
-
-private:
-    int fd_;
-};
-
-EReadError TooLarge(const std::string& path)
+// The whole file, or the failure of the load that the user reads.
+QByteArray ReadPictureBytes(const std::string& path)
 {
-    return EReadError("File too large for a photo (over 1 GiB): " + path);
-}
-
-// The whole file in one piece. Only regular files are read: a directory, a
-// pipe or a device would fail, block or never end. Non-blocking open keeps a
-// FIFO without a writer from hanging before it can be refused.
-QByteArray ReadWholeFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw EFOpenError("Cannot open file " + path);
-    TFileCloser closer(fd);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        throw EFOpenError("Cannot open file " + path);
-    if (info.st_size > kMaxPictureFileBytes)
-        throw TooLarge(path);
-
     QByteArray bytes;
-    bytes.resize(static_cast<qsizetype>(info.st_size));
-    qsizetype filled = 0;
-    for (;;) {
-        // The file may have grown since fstat; keep reading until it ends,
-        // but not past the limit: a file that keeps growing never ends.
-        if (filled == bytes.size()) {
-            if (bytes.size() > kMaxPictureFileBytes)
-                throw TooLarge(path);
-            bytes.resize(bytes.size() + 65536);
-        }
-        const ssize_t got = ::read(fd, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EReadError("Stream read error");
-        }
-        if (got == 0)
-            break;
-        filled += got;
+    switch (ReadWholeFile(path, bytes, kMaxPictureFileBytes)) {
+    case WholeFileStatus::Read: break;
+    case WholeFileStatus::Missing:
+    case WholeFileStatus::NotOpened:
+    case WholeFileStatus::NotRegular: throw EFOpenError("Cannot open file " + path);
+    case WholeFileStatus::TooLarge: throw EReadError("File too large for a photo (over 1 GiB): " + path);
+    case WholeFileStatus::ReadFailed: throw EReadError("Stream read error");
     }
-    bytes.resize(filled);
     return bytes;
 }
 
@@ -107,8 +62,8 @@ std::unique_ptr<TGraphic> LoadPictureFile(const std::string& path)
 {
     const std::string extension = PictureFileExtension(path);
     const std::string lowered = LowerCase(extension);
-    const TKnownExtension* known = nullptr;
-    for (const TKnownExtension& candidate : kKnownExtensions)
+    const KnownExtension* known = nullptr;
+    for (const KnownExtension& candidate : kKnownExtensions)
         if (lowered == candidate.extension)
             known = &candidate;
     if (known == nullptr)
@@ -116,12 +71,12 @@ std::unique_ptr<TGraphic> LoadPictureFile(const std::string& path)
 
     // Qt's containers throw std::bad_alloc as well when they cannot grow.
     try {
-        QByteArray bytes = ReadWholeFile(path);
+        QByteArray bytes = ReadPictureBytes(path);
         switch (known->kind) {
-        case TPictureKind::Jpeg: return TJPEGImage::FromBytes(std::move(bytes));
-        case TPictureKind::Bitmap: return TBitmapImage::FromBytes(bytes);
-        case TPictureKind::Icon: return TIconImage::FromBytes(std::move(bytes));
-        case TPictureKind::Metafile: return TMetafileImage::FromBytes(bytes);
+        case PictureKind::Jpeg: return TJPEGImage::FromBytes(std::move(bytes));
+        case PictureKind::Bitmap: return TBitmapImage::FromBytes(bytes);
+        case PictureKind::Icon: return TIconImage::FromBytes(std::move(bytes));
+        case PictureKind::Metafile: return TMetafileImage::FromBytes(bytes);
         }
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("Out of memory while loading " + path);

@@ -7,14 +7,10 @@
 // `haystack`; 0 when it does not occur.
 int LastPos(std::string_view needle, std::string_view haystack);
 
-// The link through which the system names the running executable,
-// "/proc/self/exe". A test may point it at a link of its own, or at none.
-std::string& ExeLink();
-
 // The folder of the running executable (its real path, everything before the
 // last "/"); empty when that path holds no "/". Throws Exception when the
-// system will not give the path: without it the settings file cannot be
-// found, and a guess could read or replace another file.
+// system will not give the path (exe_path.h): without it the settings file
+// cannot be found, and a guess could read or replace another file.
 std::string GetExeDir();
 
 // The settings file: "Kvadrel.ini" beside the executable. Throws as GetExeDir.

@@ -16,37 +16,22 @@
 #include <unistd.h>
 
 #include "profile_text.h"
+#include "whole_file.h"
 
 namespace {
 
 enum class FileState { Loaded, Missing, Unreadable };
 
-// The whole file, read in one go. Anything but a regular file counts as
-// unreadable; O_NONBLOCK keeps a FIFO in its place from hanging the open.
-FileState ReadWholeFile(const std::string& path, std::string& content, struct stat& info)
+// The whole settings file. Anything but a regular file counts as unreadable,
+// as does one that cannot be opened or read; only a missing one is missing.
+FileState ReadSettingsFile(const std::string& path, std::string& content, mode_t& permissions)
 {
-    content.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreadable;
+    unsigned bits = 0;
+    switch (ReadWholeFile(path, content, kNoFileSizeLimit, &bits)) {
+    case WholeFileStatus::Read: permissions = bits; return FileState::Loaded;
+    case WholeFileStatus::Missing: return FileState::Missing;
+    default: return FileState::Unreadable;
     }
-    FileState state = FileState::Loaded;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        state = FileState::Unreadable;
-    }
-    char buffer[65536];
-    while (state == FileState::Loaded) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            content.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0) {
-            break;
-        } else if (errno != EINTR) {
-            state = FileState::Unreadable;
-        }
-    }
-    close(fd);
-    return state;
 }
 
 // Names compared without regard to ASCII case, bytes kept as they are, a
@@ -198,8 +183,8 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
                                     const std::string& fallback, const std::string& path)
 {
     std::string content;
-    struct stat info {};
-    if (ReadWholeFile(path, content, info) != FileState::Loaded) {
+    mode_t permissions = 0;
+    if (ReadSettingsFile(path, content, permissions) != FileState::Loaded) {
         return GetProfileStringFromText("", section, key, fallback);
     }
     return GetProfileStringFromText(std::move(content), section, key, fallback);
@@ -213,8 +198,8 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
         return false;
     }
     std::string content;
-    struct stat info {};
-    const FileState state = ReadWholeFile(path, content, info);
+    mode_t permissions = 0;
+    const FileState state = ReadSettingsFile(path, content, permissions);
     // Replacing a file that cannot be read would lose everything else in it.
     if (state == FileState::Unreadable) {
         return false;
@@ -223,6 +208,6 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     if (!text) {
         return false;
     }
-    const mode_t mode = state == FileState::Loaded ? (info.st_mode & 07777) : (0644 & ~CurrentUmask());
+    const mode_t mode = state == FileState::Loaded ? permissions : (0644 & ~CurrentUmask());
     return ReplaceFile(path, *text, mode, lock);
 }

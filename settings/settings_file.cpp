@@ -16,12 +16,8 @@ std::string TSettingsFile::ReadString(const std::string& section, const std::str
 int32_t TSettingsFile::ReadInteger(const std::string& section, const std::string& key,
                                    int32_t fallback) const
 {
-    std::string text = ReadString(section, key, "");
-    // Hexadecimal may be stored with the C prefix "0x"; read it as the "$" form.
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text.replace(0, 2, "$");
-    }
-    const ParsedInt parsed = ParseIntText(text);
+    // ParseIntText reads hexadecimal with "$", "x" or "0x" itself.
+    const ParsedInt parsed = ParseIntText(ReadString(section, key, ""));
     return parsed.accepted ? parsed.value : fallback;
 }
 

@@ -5,6 +5,8 @@
 
 #include "app_icon.h"
 #include "controls/application.h"
+#include "controls/error_reports.h"
+#include "controls/event_loop.h"
 #include "passepartout.h"
 
 namespace {
@@ -30,10 +32,10 @@ int RunKvadrel(int argc, char** argv)
     try {
         window = std::make_unique<TForm1>();
         window->FormCreate(window.get());
-        application.Run(*window);
+        RunEventLoop(*window);
         window->FormDestroy(window.get());
     } catch (const std::exception& error) {
-        exitCode = application.ReportFatal(error, CodeAddress());
+        exitCode = ReportFatal(error, CodeAddress());
     }
     window.reset();
     return exitCode;

@@ -11,14 +11,6 @@
 #include "jpeg_image.h"
 #include "sample_photo.h"
 
-int32_t PpW = 0, PpH = 0;
-int32_t BW = 0, BH = 0;
-int32_t FotW = 0, FotH = 0;
-double Ratio = 0.0;
-std::string BilledFil;
-
-const char* const kWebLogAddress = "https://kvadrel.example/blog/";
-
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -33,39 +25,40 @@ const QString kUsageLines[] = {
 };
 
 template <typename Control>
-std::unique_ptr<Control> Place(std::unique_ptr<Control> control, int left, int top, int width, int height)
+Control* Place(Control* control, int left, int top, int width, int height)
 {
     control->SetBounds(left, top, width, height);
     return control;
 }
 
-std::unique_ptr<TLabel> MakeLabel(QWidget* parent, int left, int top, const QString& caption)
+TLabel* MakeLabel(QWidget* parent, int left, int top, const QString& caption)
 {
-    auto label = std::make_unique<TLabel>(parent);
+    auto* label = new TLabel(parent);
     label->SetBounds(left, top, 0, 0);
     label->SetCaption(caption);
     return label;
 }
 
 // The measures: fixed width, a longer text is cut at the right edge.
-std::unique_ptr<TLabel> MakeMeasure(QWidget* parent, int left, int top, const QString& caption)
+TLabel* MakeMeasure(QWidget* parent, int left, int top, const QString& caption)
 {
-    auto label = std::make_unique<TLabel>(parent, false);
+    auto* label = new TLabel(parent, false);
     label->SetBounds(left, top, 35, 13);
     label->SetCaption(caption);
     return label;
 }
 
-std::unique_ptr<TEdit> MakeEdit(QWidget* parent, int left, int top, const QString& text, const QString& name)
+TEdit* MakeEdit(QWidget* parent, int left, int top, const QString& text, const QString& name)
 {
-    auto edit = Place(std::make_unique<TEdit>(parent), left, top, 35, 21);
+    auto* edit = Place(new TEdit(parent), left, top, 35, 21);
     edit->SetText(text);
     edit->Widget()->setAccessibleName(name);
     return edit;
 }
 
 // In the order of creation, which is also the stacking order: the usage text
-// lies above the preview.
+// lies above the preview. Each control belongs to its widget, which belongs to
+// its parent; the dialogs belong to the window.
 void CreateControls(TForm1& form)
 {
     QWidget* client = form.Client();
@@ -78,31 +71,31 @@ void CreateControls(TForm1& form)
         form.Label4->Widget()->setPalette(colors);
     }
 
-    form.Panel1 = Place(std::make_unique<TPanel>(client, TBevel::Raised, 1, QPalette::Shadow), 216, 50, 400, 400);
-    form.Panel2 = Place(std::make_unique<TPanel>(form.Panel1->Client(), TBevel::Lowered, 3, QPalette::Button), 1, 1, 498, 500);
-    form.Image1 = Place(std::make_unique<TImage>(form.Panel2->Client()), 0, 0, 595, 293);
+    form.Panel1 = Place(new TPanel(client, TBevel::Raised, 1, QPalette::Shadow), 216, 50, 400, 400);
+    form.Panel2 = Place(new TPanel(form.Panel1->Client(), TBevel::Lowered, 3, QPalette::Button), 1, 1, 498, 500);
+    form.Image1 = Place(new TImage(form.Panel2->Client()), 0, 0, 595, 293);
     form.Image1->SetPicture(TJPEGImage::FromBytes(SamplePhotoJpeg()));
 
-    form.RadioGroup1 = std::make_unique<TRadioGroup>(
+    form.RadioGroup1 = new TRadioGroup(
         client, QStringLiteral("Vertikal placering"),
         QStringList{QStringLiteral("Det gyldne snit"), QStringLiteral("Overkant lig sider"), QStringLiteral("Centreret")},
         0, 30, 302, 155, 100);
 
-    form.GroupBox1 = Place(std::make_unique<TGroupBox>(client, QStringLiteral("Passepartout størrelse mm")), 30, 50, 155, 70);
+    form.GroupBox1 = Place(new TGroupBox(client, QStringLiteral("Passepartout størrelse mm")), 30, 50, 155, 70);
     form.Label2 = MakeLabel(form.GroupBox1->Client(), 10, 28, QStringLiteral("B:"));
     form.Label3 = MakeLabel(form.GroupBox1->Client(), 80, 28, QStringLiteral("H:"));
     form.PpWidth = MakeEdit(form.GroupBox1->Client(), 25, 24, QStringLiteral("400"), QStringLiteral("Passepartout bredde mm"));
     form.PpHeight = MakeEdit(form.GroupBox1->Client(), 95, 24, QStringLiteral("300"), QStringLiteral("Passepartout højde mm"));
 
-    form.GroupBox2 = Place(std::make_unique<TGroupBox>(client, QStringLiteral("Udskæring mm")), 30, 220, 155, 70);
+    form.GroupBox2 = Place(new TGroupBox(client, QStringLiteral("Udskæring mm")), 30, 220, 155, 70);
     form.Label5 = MakeLabel(form.GroupBox2->Client(), 10, 28, QStringLiteral("B:"));
     form.Label6 = MakeLabel(form.GroupBox2->Client(), 80, 28, QStringLiteral("H:"));
     form.lblRatio = MakeLabel(form.GroupBox2->Client(), 104, 48, QStringLiteral("lblRatio"));
     form.BWidth = MakeEdit(form.GroupBox2->Client(), 25, 24, QStringLiteral("300"), QStringLiteral("Udskæring bredde mm"));
     form.BHeight = MakeEdit(form.GroupBox2->Client(), 95, 24, QStringLiteral("201"), QStringLiteral("Udskæring højde mm"));
-    form.Lock = Place(std::make_unique<TCheckBox>(form.GroupBox2->Client(), QStringLiteral("Lås forhold")), 24, 48, 73, 13);
+    form.Lock = Place(new TCheckBox(form.GroupBox2->Client(), QStringLiteral("Lås forhold")), 24, 48, 73, 13);
 
-    form.GroupBox3 = Place(std::make_unique<TGroupBox>(client, QStringLiteral("Skæremål")), 30, 422, 155, 100);
+    form.GroupBox3 = Place(new TGroupBox(client, QStringLiteral("Skæremål")), 30, 422, 155, 100);
     form.Label8 = MakeLabel(form.GroupBox3->Client(), 15, 20, QStringLiteral("Top:"));
     form.Label9 = MakeLabel(form.GroupBox3->Client(), 15, 44, QStringLiteral("Bund:"));
     form.Label10 = MakeLabel(form.GroupBox3->Client(), 15, 68, QStringLiteral("Sider:"));
@@ -111,17 +104,17 @@ void CreateControls(TForm1& form)
     form.LblSide = MakeMeasure(form.GroupBox3->Client(), 72, 68, QStringLiteral("LblSide"));
     form.LblSide->Widget()->setLayoutDirection(Qt::LeftToRight);
 
-    form.Button1 = Place(std::make_unique<TButton>(client, QStringLiteral("Om brug")), 32, 16, 75, 25);
-    form.Memo1 = Place(std::make_unique<TMemo>(client), 220, 350, 400, 105);
+    form.Button1 = Place(new TButton(client, QStringLiteral("Om brug")), 32, 16, 75, 25);
+    form.Memo1 = Place(new TMemo(client), 220, 350, 400, 105);
     form.Memo1->SetLines(QStringList(std::begin(kUsageLines), std::end(kUsageLines)));
     form.Memo1->SetVisible(false);
-    form.Button2 = Place(std::make_unique<TButton>(client, QStringLiteral("Bloggen")), 32, 552, 75, 25);
-    form.NyBilledfil = Place(std::make_unique<TButton>(client, QStringLiteral("Nyt billede")), 112, 16, 75, 25);
+    form.Button2 = Place(new TButton(client, QStringLiteral("Bloggen")), 32, 552, 75, 25);
+    form.NyBilledfil = Place(new TButton(client, QStringLiteral("Nyt billede")), 112, 16, 75, 25);
 
-    form.OpenDialog1 = std::make_unique<TOpenDialog>();
+    form.OpenDialog1 = new TOpenDialog(form.Window());
     form.OpenDialog1->Filter = QStringLiteral("jpeg|*.jpg");
 
-    form.GroupBox4 = Place(std::make_unique<TGroupBox>(client, QStringLiteral("Fotostørrelse px.")), 32, 136, 153, 73);
+    form.GroupBox4 = Place(new TGroupBox(client, QStringLiteral("Fotostørrelse px.")), 32, 136, 153, 73);
     form.FWidth = MakeEdit(form.GroupBox4->Client(), 25, 24, QStringLiteral("FWidth"), QStringLiteral("Foto bredde px"));
     form.FHeight = MakeEdit(form.GroupBox4->Client(), 95, 24, QStringLiteral("FHeight"), QStringLiteral("Foto højde px"));
     form.FWidth->SetEnabled(false);
@@ -131,7 +124,7 @@ void CreateControls(TForm1& form)
     form.LblFotWmm = MakeLabel(form.GroupBox4->Client(), 24, 48, QStringLiteral("LblFotW"));
     form.Label13 = MakeLabel(form.GroupBox4->Client(), 76, 48, QStringLiteral("mm @ 300 dpi"));
 
-    form.ColorDialog1 = std::make_unique<TColorDialog>();
+    form.ColorDialog1 = new TColorDialog(form.Window());
 }
 
 void SetTabOrder(TForm1& form)
@@ -142,8 +135,8 @@ void SetTabOrder(TForm1& form)
     for (int i = 0; i < form.RadioGroup1->Count(); ++i)
         order.push_back(form.RadioGroup1->Button(i));
     for (TControl* control : std::initializer_list<TControl*>{
-             form.PpWidth.get(), form.PpHeight.get(), form.BWidth.get(), form.BHeight.get(), form.Lock.get(),
-             form.Button1.get(), form.Memo1.get(), form.Button2.get(), form.NyBilledfil.get()})
+             form.PpWidth, form.PpHeight, form.BWidth, form.BHeight, form.Lock,
+             form.Button1, form.Memo1, form.Button2, form.NyBilledfil})
         order.push_back(control->Widget());
     for (size_t i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
@@ -185,7 +178,6 @@ TForm1::TForm1() : TForm(QStringLiteral("Kvadrel v3.1"))
 
 TForm1::~TForm1()
 {
-    DestroyWindow();
     if (Form1 == this)
         Form1 = nullptr;
 }

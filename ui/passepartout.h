@@ -2,7 +2,6 @@
 // The main window: the mat and opening sizes on the left, the cutting
 // measures below them, and the to-scale preview on the right.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "controls/button.h"
@@ -17,79 +16,90 @@
 #include "controls/panel.h"
 #include "controls/radio_group.h"
 
+// The window's state, kept beside the handlers that write it.
 // The sizes of the last recomputation, in whole millimetres, which are also
-// the preview's pixels.
+// the preview's pixels (recomputation.cpp).
 extern int32_t PpW, PpH;  // mat
 extern int32_t BW, BH;    // opening
 // The photo: its size in pixels, width over height (0: no ratio known), and
-// the path of its file as 8-bit text.
+// the path of its file as 8-bit text (photo_commands.cpp; the path is also
+// read from the settings file).
 extern int32_t FotW, FotH;
 extern double Ratio;
 extern std::string BilledFil;
 
-// The maker's web log, opened by "Bloggen".
+// The maker's web log, opened by "Bloggen" (commands.cpp).
 extern const char* const kWebLogAddress;
 
+// Every control and dialog belongs to the window and goes with it; the
+// pointers below name them.
 class TForm1 : public TForm {
 public:
     TForm1();
     ~TForm1() override;
 
-    std::unique_ptr<TPanel> Panel1;  // the mat
-    std::unique_ptr<TPanel> Panel2;  // the opening
-    std::unique_ptr<TImage> Image1;  // the photo
-    std::unique_ptr<TRadioGroup> RadioGroup1;
-    std::unique_ptr<TGroupBox> GroupBox1;
-    std::unique_ptr<TEdit> PpWidth;
-    std::unique_ptr<TEdit> PpHeight;
-    std::unique_ptr<TLabel> Label2;
-    std::unique_ptr<TLabel> Label3;
-    std::unique_ptr<TGroupBox> GroupBox2;
-    std::unique_ptr<TLabel> Label5;
-    std::unique_ptr<TLabel> Label6;
-    std::unique_ptr<TEdit> BWidth;
-    std::unique_ptr<TEdit> BHeight;
-    std::unique_ptr<TGroupBox> GroupBox3;
-    std::unique_ptr<TLabel> Label8;
-    std::unique_ptr<TLabel> Label9;
-    std::unique_ptr<TLabel> Label10;
-    std::unique_ptr<TLabel> LblTop;
-    std::unique_ptr<TLabel> LblBot;
-    std::unique_ptr<TLabel> LblSide;
-    std::unique_ptr<TButton> Button1;
-    std::unique_ptr<TMemo> Memo1;
-    std::unique_ptr<TLabel> Label1;
-    std::unique_ptr<TButton> Button2;
-    std::unique_ptr<TLabel> Label4;
-    std::unique_ptr<TButton> NyBilledfil;
-    std::unique_ptr<TOpenDialog> OpenDialog1;
-    std::unique_ptr<TCheckBox> Lock;
-    std::unique_ptr<TLabel> lblRatio;
-    std::unique_ptr<TGroupBox> GroupBox4;
-    std::unique_ptr<TEdit> FWidth;
-    std::unique_ptr<TEdit> FHeight;
-    std::unique_ptr<TLabel> Label7;
-    std::unique_ptr<TLabel> Label11;
-    std::unique_ptr<TLabel> LblFotWmm;
-    std::unique_ptr<TLabel> Label13;
-    std::unique_ptr<TColorDialog> ColorDialog1;
+    TPanel* Panel1 = nullptr;  // the mat
+    TPanel* Panel2 = nullptr;  // the opening
+    TImage* Image1 = nullptr;  // the photo
+    TRadioGroup* RadioGroup1 = nullptr;
+    TGroupBox* GroupBox1 = nullptr;
+    TEdit* PpWidth = nullptr;
+    TEdit* PpHeight = nullptr;
+    TLabel* Label2 = nullptr;
+    TLabel* Label3 = nullptr;
+    TGroupBox* GroupBox2 = nullptr;
+    TLabel* Label5 = nullptr;
+    TLabel* Label6 = nullptr;
+    TEdit* BWidth = nullptr;
+    TEdit* BHeight = nullptr;
+    TGroupBox* GroupBox3 = nullptr;
+    TLabel* Label8 = nullptr;
+    TLabel* Label9 = nullptr;
+    TLabel* Label10 = nullptr;
+    TLabel* LblTop = nullptr;
+    TLabel* LblBot = nullptr;
+    TLabel* LblSide = nullptr;
+    TButton* Button1 = nullptr;
+    TMemo* Memo1 = nullptr;
+    TLabel* Label1 = nullptr;
+    TButton* Button2 = nullptr;
+    TLabel* Label4 = nullptr;
+    TButton* NyBilledfil = nullptr;
+    TOpenDialog* OpenDialog1 = nullptr;
+    TCheckBox* Lock = nullptr;
+    TLabel* lblRatio = nullptr;
+    TGroupBox* GroupBox4 = nullptr;
+    TEdit* FWidth = nullptr;
+    TEdit* FHeight = nullptr;
+    TLabel* Label7 = nullptr;
+    TLabel* Label11 = nullptr;
+    TLabel* LblFotWmm = nullptr;
+    TLabel* Label13 = nullptr;
+    TColorDialog* ColorDialog1 = nullptr;
 
     // The one recomputation: sizes, the ratio lock, the placement, the
-    // measures and the preview.
+    // measures and the preview (recomputation.cpp).
     void BtnSetPanelClick(TObject* Sender);
-    void Button1Click(TObject* Sender);
-    void Label1Click(TObject* Sender);
-    void FormCreate(TObject* Sender);
-    void FormDestroy(TObject* Sender);
-    void NyBilledfilClick(TObject* Sender);
-    void LockClick(TObject* Sender);
-    void UpdateFields(TObject* Sender);
-    void Panel1Click(TObject* Sender);
+    void Button1Click(TObject* Sender);  // the usage text (commands.cpp)
+    void Label1Click(TObject* Sender);   // the web log (commands.cpp)
+    void FormCreate(TObject* Sender);    // startup_and_exit.cpp
+    void FormDestroy(TObject* Sender);   // startup_and_exit.cpp
+    void NyBilledfilClick(TObject* Sender);  // photo_commands.cpp
+    void LockClick(TObject* Sender);         // commands.cpp
+    void UpdateFields(TObject* Sender);      // the photo's figures (photo_commands.cpp)
+    void Panel1Click(TObject* Sender);       // the mat's colour (commands.cpp)
 };
 
 // The one main window, set while it exists.
 extern TForm1* Form1;
 
-// The start-up photo step: loads BilledFil into the image, keeping the
-// picture it has when the file cannot be had.
+// The steps of start-up and exit (startup_and_exit.cpp), each kept with the
+// handlers of its subject.
+// Sets the window's bounds, the four size fields, the lock and BilledFil from
+// the settings file (settings_steps.cpp).
+void ApplyStoredSettings(TForm1& form);
+// Writes them back; throws Exception when a write fails (settings_steps.cpp).
+void StoreSettings(const TForm1& form);
+// Loads BilledFil into the image, keeping the picture it has when the file
+// cannot be had (photo_commands.cpp).
 void LoadStartupPhoto(TImage& image);

@@ -6,6 +6,10 @@
 #include "picture_errors.h"
 #include "picture_file.h"
 
+int32_t FotW = 0, FotH = 0;
+double Ratio = 0.0;
+std::string BilledFil;
+
 namespace {
 
 QString Text(const std::string& ascii) { return QString::fromLatin1(ascii.c_str()); }

@@ -5,6 +5,9 @@
 #include "number_text.h"
 #include "passepartout.h"
 
+int32_t PpW = 0, PpH = 0;
+int32_t BW = 0, BH = 0;
+
 namespace {
 
 int32_t SizeIn(const TEdit& field) { return ParseIntText(field.Text().toLocal8Bit().toStdString()).value; }
@@ -43,16 +46,13 @@ void TForm1::BtnSetPanelClick(TObject*)
     }
     Panel2->SetHeight(BH);
 
-    const auto placement = static_cast<TVerticalPlacement>(RadioGroup1->ItemIndex());
+    const auto placement = static_cast<VerticalPlacement>(RadioGroup1->ItemIndex());
     const OpeningPlacement opening = PlaceOpening(PpW, PpH, BW, BH, placement);
+    // Moving the opening and writing a label fire no event, so their order
+    // shows nowhere.
     Panel2->SetTop(opening.top);
-    if (placement == vpCentred) {
-        LblTop->SetCaption(MeasureText(opening.topMargin));
-        Panel2->SetLeft(opening.left);
-    } else {
-        Panel2->SetLeft(opening.left);
-        LblTop->SetCaption(MeasureText(opening.topMargin));
-    }
+    Panel2->SetLeft(opening.left);
+    LblTop->SetCaption(MeasureText(opening.topMargin));
     LblBot->SetCaption(MeasureText(opening.bottomMargin));
     LblSide->SetCaption(MeasureText(opening.sideMargin));
 

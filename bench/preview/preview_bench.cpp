@@ -81,7 +81,7 @@ double Percentile(std::vector<double> values, double fraction)
 
 // One keystroke: `field` alternates between two texts; the preview is then
 // repainted at once.
-void Keystroke(benchmark::State& state, std::unique_ptr<TEdit> TForm1::*field, const char* first, const char* second)
+void Keystroke(benchmark::State& state, TEdit* TForm1::*field, const char* first, const char* second)
 {
     TForm1& window = LargePhotoWindow();
     PaintCounter counter;

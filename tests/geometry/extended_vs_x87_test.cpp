@@ -232,7 +232,7 @@ TEST(ExtendedAgainstX87, PlacesTheOpeningAsBefore)
         const auto input = [&] {
             return Ints(matWidth, matHeight) + ", " + Ints(openingWidth, openingHeight);
         };
-        for (const TVerticalPlacement placement : {vpGoldenSection, vpTopEqualsSides, vpCentred}) {
+        for (const VerticalPlacement placement : {vpGoldenSection, vpTopEqualsSides, vpCentred}) {
             const OpeningPlacement ours = PlaceOpening(matWidth, matHeight, openingWidth, openingHeight, placement);
             const x87::Placement oracle =
                 x87::PlaceOpening(matWidth, matHeight, openingWidth, openingHeight, placement);

@@ -11,7 +11,7 @@ namespace {
 
 struct PlacementCase {
     int32_t matWidth, matHeight, openingWidth, openingHeight;
-    TVerticalPlacement placement;
+    VerticalPlacement placement;
     int32_t top, left;
     std::string topCaption, bottomCaption, sideCaption;
 };
@@ -111,7 +111,7 @@ TEST(PlaceOpening, SizesBeyondTheDataModelWrap)
 
 TEST(PlaceOpening, UnknownPlacementFallsBackToGoldenSection)
 {
-    const OpeningPlacement p = PlaceOpening(400, 300, 300, 201, static_cast<TVerticalPlacement>(7));
+    const OpeningPlacement p = PlaceOpening(400, 300, 300, 201, static_cast<VerticalPlacement>(7));
     EXPECT_EQ(p.top, 38);
     EXPECT_EQ(Caption(p.bottomMargin), " 60.9");
 }

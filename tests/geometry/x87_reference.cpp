@@ -122,7 +122,7 @@ int32_t RoundEven(long double x)
 }
 
 Placement PlaceOpening(int32_t matWidth, int32_t matHeight, int32_t openingWidth, int32_t openingHeight,
-                       TVerticalPlacement placement)
+                       VerticalPlacement placement)
 {
     const int32_t horizontalSpare = WrapSub(matWidth, openingWidth);
     const int32_t verticalSpare = WrapSub(matHeight, openingHeight);

@@ -1,4 +1,5 @@
 #include "exe_dir.h"
+#include "exe_path.h"
 
 #include <filesystem>
 #include <string>

@@ -3,7 +3,7 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "controls/application.h"
+#include "controls/error_report_text.h"
 #include "window_fixture.h"
 
 TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt)

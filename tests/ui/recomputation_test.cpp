@@ -1,5 +1,8 @@
 // The recomputation seen through the window: the fields in, the measures and
 // the preview's geometry out.
+#include <ostream>
+#include <string>
+
 #include "window_fixture.h"
 
 namespace {
@@ -26,40 +29,49 @@ const Example kExamples[] = {
     {"400", "400", "280", "280", true, 2, 106, 60, "106.0", "106.0", " 60.0"},
 };
 
+// "Mat400x300Opening300x201Placement0", "...Locked...".
+std::string ExampleName(const Example& example)
+{
+    return std::string("Mat") + example.matWidth + "x" + example.matHeight + "Opening" + example.openingWidth + "x" +
+           example.openingHeight + (example.locked ? "Locked" : "") + "Placement" + std::to_string(example.placement);
+}
+
+void PrintTo(const Example& example, std::ostream* out) { *out << ExampleName(example); }
+
 }  // namespace
 
 using RecomputationTest = WindowTest;
 
-TEST_F(RecomputationTest, WorkedExamples)
-{
-    for (const Example& example : kExamples) {
-        SCOPED_TRACE(testing::Message() << example.matWidth << "x" << example.matHeight << " opening "
-                                        << example.openingWidth << "x" << example.openingHeight
-                                        << (example.locked ? " locked" : "") << " placement " << example.placement);
-        TearDown();
-        SetUp();
-        if (example.locked) {
-            StartUp();
-        } else {
-            window->PpWidth->SetText(example.matWidth);
-            window->PpHeight->SetText(example.matHeight);
-            window->BWidth->SetText(example.openingWidth);
-            window->BHeight->SetText(example.openingHeight);
-            window->BtnSetPanelClick(window.get());
-        }
-        window->RadioGroup1->SetItemIndex(example.placement);
+// Each worked example on a window of its own.
+class WorkedExamples : public WindowTest, public testing::WithParamInterface<Example> {};
 
-        EXPECT_EQ(window->Panel2->Top(), example.top);
-        EXPECT_EQ(window->Panel2->Left(), example.left);
-        EXPECT_EQ(window->LblTop->Caption(), example.topText);
-        EXPECT_EQ(window->LblBot->Caption(), example.bottomText);
-        EXPECT_EQ(window->LblSide->Caption(), example.sideText);
-        EXPECT_EQ(window->Panel1->Width(), PpW);
-        EXPECT_EQ(window->Panel1->Height(), PpH);
-        EXPECT_EQ(window->Panel2->Width(), BW);
-        EXPECT_EQ(window->Panel2->Height(), BH);
+TEST_P(WorkedExamples, GiveTheirMeasuresAndPreview)
+{
+    const Example& example = GetParam();
+    if (example.locked) {
+        StartUp();
+    } else {
+        window->PpWidth->SetText(example.matWidth);
+        window->PpHeight->SetText(example.matHeight);
+        window->BWidth->SetText(example.openingWidth);
+        window->BHeight->SetText(example.openingHeight);
+        window->BtnSetPanelClick(window.get());
     }
+    window->RadioGroup1->SetItemIndex(example.placement);
+
+    EXPECT_EQ(window->Panel2->Top(), example.top);
+    EXPECT_EQ(window->Panel2->Left(), example.left);
+    EXPECT_EQ(window->LblTop->Caption(), example.topText);
+    EXPECT_EQ(window->LblBot->Caption(), example.bottomText);
+    EXPECT_EQ(window->LblSide->Caption(), example.sideText);
+    EXPECT_EQ(window->Panel1->Width(), PpW);
+    EXPECT_EQ(window->Panel1->Height(), PpH);
+    EXPECT_EQ(window->Panel2->Width(), BW);
+    EXPECT_EQ(window->Panel2->Height(), BH);
 }
+
+INSTANTIATE_TEST_SUITE_P(RecomputationTest, WorkedExamples, testing::ValuesIn(kExamples),
+                         [](const testing::TestParamInfo<Example>& example) { return ExampleName(example.param); });
 
 TEST_F(RecomputationTest, StartUpWithoutSettingsShowsNoPlaceholder)
 {

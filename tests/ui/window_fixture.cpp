@@ -10,11 +10,6 @@ std::string TestSettingsPath() { return SettingsFilePath(); }
 
 void WindowTest::SetUp()
 {
-    // A new start: the unit's state as the program begins.
-    PpW = PpH = BW = BH = 0;
-    FotW = FotH = 0;
-    Ratio = 0.0;
-    BilledFil.clear();
     std::remove(TestSettingsPath().c_str());
 
     PlatformSeams& seams = Seams();
@@ -38,6 +33,16 @@ void WindowTest::SetUp()
         return true;
     };
 
+    NewStart();
+}
+
+void WindowTest::NewStart()
+{
+    window.reset();
+    PpW = PpH = BW = BH = 0;
+    FotW = FotH = 0;
+    Ratio = 0.0;
+    BilledFil.clear();
     window = std::make_unique<TForm1>();
 }
 

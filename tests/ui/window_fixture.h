@@ -20,6 +20,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A new start of the program within a test: the unit's state as the
+    // program begins, and a window made afresh from its layout.
+    void NewStart();
+
     // The main sequence's start-up: FormCreate on a fresh window (with no
     // settings file unless the test wrote one beside the test program).
     void StartUp();

@@ -5,7 +5,7 @@
 #include <QProxyStyle>
 #include <QSignalBlocker>
 
-#include "application.h"
+#include "error_reports.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ namespace {
 // a check box 13 pixels high was cut at the bottom, reported itself 14 high,
 // and lost the end of its caption ("Lås forhold" in 73 pixels). The classic
 // 13-pixel box with four pixels before the caption fits the layout's sizes.
-class TCheckBoxStyle : public QProxyStyle {
+class ClassicCheckBoxStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
@@ -29,8 +29,8 @@ public:
 // One style for every check box, living as long as the application.
 QStyle* CheckBoxStyle()
 {
-    static TCheckBoxStyle* style = [] {
-        auto* made = new TCheckBoxStyle;
+    static ClassicCheckBoxStyle* style = [] {
+        auto* made = new ClassicCheckBoxStyle;
         made->setParent(qApp);
         return made;
     }();
@@ -47,7 +47,7 @@ TCheckBox::TCheckBox(QWidget* parent, const QString& caption)
         if (checked == checked_)
             return;
         checked_ = checked;
-        Application->Guard([this] { Click(); });
+        Guard([this] { Click(); });
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-#include "application.h"
+#include "error_reports.h"
 
 void ClickWidget::mousePressEvent(QMouseEvent* event)
 {
@@ -22,5 +22,5 @@ void ClickWidget::mouseReleaseEvent(QMouseEvent* event)
         return;
     pressed_ = false;
     if (rect().contains(event->position().toPoint()) && onClick)
-        Application->Guard(onClick);
+        Guard(onClick);
 }

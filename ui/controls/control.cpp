@@ -4,7 +4,7 @@
 
 #include "qt_limits.h"
 
-TControl::TControl(QWidget* widget) : widget_(widget)
+TControl::TControl(QWidget* widget) : TComponent(widget), widget_(widget)
 {
     const QRect r = widget->geometry();
     left_ = r.x();

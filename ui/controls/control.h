@@ -1,14 +1,15 @@
 #pragma once
 // A control on the window: a Qt widget plus the position and size the program
 // gave it. The program's values are kept as given, negative or huge; the
-// widget gets them clamped to what Qt can hold.
+// widget gets them clamped to what Qt can hold. The control belongs to its
+// widget and is freed with it.
 #include <cstdint>
 
-#include "object.h"
+#include "component.h"
 
 class QWidget;
 
-class TControl : public TObject {
+class TControl : public TComponent {
 public:
     ~TControl() override = default;
     TControl(const TControl&) = delete;
@@ -32,7 +33,8 @@ public:
     QWidget* Widget() const { return widget_; }
 
 protected:
-    // The widget belongs to its Qt parent, which frees it.
+    // The widget belongs to its Qt parent, which frees it, and the control
+    // with it.
     explicit TControl(QWidget* widget);
 
 private:

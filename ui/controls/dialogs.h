@@ -1,13 +1,17 @@
 #pragma once
 // The window's two standard dialogs. Execute() runs them modally through the
-// platform seams and returns whether the user confirmed.
+// platform seams and returns whether the user confirmed. A dialog has no
+// widget of its own between uses; it belongs to its owner, the window, and
+// goes with it.
 #include <QColor>
 #include <QString>
 
-#include "object.h"
+#include "component.h"
 
-class TOpenDialog : public TObject {
+class TOpenDialog : public TComponent {
 public:
+    explicit TOpenDialog(QObject* owner) : TComponent(owner) {}
+
     // Pairs of description and pattern, "|"-separated: "jpeg|*.jpg".
     QString Filter;
     // Offered when the dialog opens; the confirmed full path afterwards.
@@ -19,8 +23,10 @@ public:
     bool Execute();
 };
 
-class TColorDialog : public TObject {
+class TColorDialog : public TComponent {
 public:
+    explicit TColorDialog(QObject* owner) : TComponent(owner) {}
+
     // Invalid until a colour has been confirmed: the first time, the dialog
     // opens with no colour chosen in advance.
     QColor Color;

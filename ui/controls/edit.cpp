@@ -4,7 +4,7 @@
 #include <QSignalBlocker>
 #include <limits>
 
-#include "application.h"
+#include "error_reports.h"
 
 TEdit::TEdit(QWidget* parent) : TControl(new QLineEdit(parent)), edit_(static_cast<QLineEdit*>(Widget()))
 {
@@ -15,7 +15,7 @@ TEdit::TEdit(QWidget* parent) : TControl(new QLineEdit(parent)), edit_(static_ca
         if (text == text_)
             return;
         text_ = text;
-        Application->Guard([this] { Change(); });
+        Guard([this] { Change(); });
     });
 }
 

@@ -8,7 +8,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "application.h"
+#include "error_reports.h"
 #include "qt_limits.h"
 
 namespace {
@@ -72,7 +72,8 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->accept();
-        Application->Terminate();
+        if (form_.onClosed)
+            Guard(form_.onClosed);
     }
 
     bool event(QEvent* event) override
@@ -91,12 +92,12 @@ private:
     TForm& form_;
 };
 
-TForm::TForm(const QString& caption) : window_(new FormWindow(*this))
+TForm::TForm(const QString& caption) : window_(std::make_unique<FormWindow>(*this))
 {
     window_->setWindowTitle(caption);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
 
-    scrollArea_ = new QScrollArea(window_);
+    scrollArea_ = new QScrollArea(window_.get());
     scrollArea_->setFrameShape(QFrame::NoFrame);
     scrollArea_->setFocusPolicy(Qt::NoFocus);  // the window itself never holds the focus
     scrollArea_->setWidgetResizable(false);
@@ -109,21 +110,15 @@ TForm::TForm(const QString& caption) : window_(new FormWindow(*this))
     client_->setAutoFillBackground(true);
     scrollArea_->setWidget(client_);
 
-    auto* layout = new QVBoxLayout(window_);
+    auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scrollArea_);
 }
 
-TForm::~TForm() { DestroyWindow(); }
-
-void TForm::DestroyWindow()
-{
-    delete window_;
-    window_ = nullptr;
-}
+TForm::~TForm() = default;
 
 QWidget* TForm::Client() const { return client_; }
-QWidget* TForm::Window() const { return window_; }
+QWidget* TForm::Window() const { return window_.get(); }
 QScrollArea* TForm::ScrollArea() const { return scrollArea_; }
 
 // Until the window is shown its bounds are the ones asked for; from then on

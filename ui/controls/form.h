@@ -1,9 +1,11 @@
 #pragma once
 // The main window: a caption, outer bounds that include the window manager's
 // frame, and a client area that scrolls by itself whenever a control reaches
-// past it.
+// past it. The form owns its window; everything inside the window belongs to
+// Qt's parent tree and goes with it.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "object.h"
@@ -38,17 +40,16 @@ public:
     // Shows the window in its normal state.
     void Show();
 
-protected:
-    // Frees the window and every widget in it; a derived window calls this
-    // first in its destructor, while the controls it wraps still exist.
-    void DestroyWindow();
+    // Called when the user closes the window; whoever runs the event loop
+    // sets it to end the loop. The window itself stays until the form goes.
+    std::function<void()> onClosed;
 
 private:
     friend class FormWindow;
     void ApplyBounds();
     void WindowFramed();
 
-    FormWindow* window_;  // owned here; Qt owns everything inside it
+    std::unique_ptr<FormWindow> window_;
     QScrollArea* scrollArea_;
     QWidget* client_;
     int32_t left_ = 0;

@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 
-#include "application.h"
 #include "click_widget.h"
+#include "error_reports.h"
 #include "graphic.h"
 #include "photo_scaler.h"
 
@@ -33,7 +33,7 @@ protected:
                 painter.drawImage(rect(), scaler_.Source(*bitmap, size()));
             }
         } catch (const std::exception& error) {
-            Application->ShowExceptionLater(QString::fromLocal8Bit(error.what()));
+            ShowErrorLater(QString::fromLocal8Bit(error.what()));
         }
     }
 
@@ -48,7 +48,7 @@ private:
         try {
             return &picture->Bitmap();
         } catch (const std::exception& error) {
-            Application->ShowExceptionLater(QString::fromLocal8Bit(error.what()));
+            ShowErrorLater(QString::fromLocal8Bit(error.what()));
         }
         try {
             return &picture->Bitmap();

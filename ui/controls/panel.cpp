@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "application.h"
 #include "bevel_painting.h"
 #include "click_widget.h"
 

@@ -59,7 +59,6 @@ bool RunOpenDialog(TOpenDialog& dialog)
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
     box.setOption(QFileDialog::HideNameFilterDetails);
-    box.setOption(QFileDialog::DontConfirmOverwrite);
     box.setNameFilters(QtNameFilters(dialog.Filter));
     if (!dialog.FileName.isEmpty())
         box.selectFile(dialog.FileName);

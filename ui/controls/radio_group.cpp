@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include "application.h"
+#include "error_reports.h"
 
 TRadioGroup::TRadioGroup(QWidget* parent, const QString& caption, const QStringList& items, int itemIndex,
                          int left, int top, int width, int height)
@@ -39,7 +39,7 @@ TRadioGroup::TRadioGroup(QWidget* parent, const QString& caption, const QStringL
             return;
         index_ = id;
         SelectionChanged();
-        Application->Guard([this] { Click(); });
+        Guard([this] { Click(); });
     });
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+
 namespace {
 
 TEST(PhotoRatio, IsTheExtendedQuotientStoredAsDouble)
@@ -51,15 +54,38 @@ TEST(PrintWidthMm, ShowsTheExtendedValueNotItsDouble)
     }
 }
 
-TEST(PrintWidthMm, DiffersFromTheDoubleFormForExactly174Widths)
+// Every width up to 65500 pixels whose printed width reads a tenth less once
+// it has passed through a double. Each is an odd multiple of 75, where the
+// exact width in millimetres ends in a half tenth (75 pixels: 6.35 mm).
+constexpr int32_t kWidthsThatLoseATenthAsDouble[] = {
+       75,   675,   825,   975,  1575,  2025,  2325,  2775,  3525,  3675,
+     4275,  4425,  5025,  5175,  5775,  5925,  6225,  6675,  6975,  7425,
+     7725,  8175,  8475,  8925,  9225,  9675,  9975, 10425, 10725, 11175,
+    11475, 11925, 12225, 12825, 12975, 13575, 13725, 14325, 14475, 15075,
+    15225, 15825, 15975, 16575, 16725, 17325, 17475, 18075, 18225, 18825,
+    18975, 19575, 19725, 20325, 20475, 21075, 21225, 21825, 21975, 22575,
+    22725, 23325, 23475, 24075, 24525, 24825, 25275, 25575, 26025, 26325,
+    26775, 27075, 27525, 27825, 28275, 28575, 29025, 29325, 29775, 30075,
+    30525, 30825, 31275, 31575, 32025, 32325, 32775, 33075, 33525, 33825,
+    34275, 34575, 35025, 35325, 35775, 36075, 36525, 36825, 37275, 37575,
+    38025, 38325, 38775, 39075, 39525, 39825, 40275, 40575, 41025, 41325,
+    41775, 42075, 42525, 42825, 43275, 43575, 44025, 44325, 44775, 45075,
+    45525, 45825, 46275, 46575, 47025, 47325, 47775, 48075, 48525, 48675,
+    49275, 49425, 50025, 50175, 50775, 50925, 51525, 51675, 52275, 52425,
+    53025, 53175, 53775, 53925, 54525, 54675, 55275, 55425, 56025, 56175,
+    56775, 56925, 57525, 57675, 58275, 58425, 59025, 59175, 59775, 59925,
+    60525, 60675, 61275, 61425, 62025, 62175, 62775, 62925, 63525, 63675,
+    64275, 64425, 65025, 65175,
+};
+
+TEST(PrintWidthMm, DiffersFromTheDoubleFormAtTheListedWidthsOnly)
 {
-    int differing = 0;
+    const std::set<int32_t> listed(std::begin(kWidthsThatLoseATenthAsDouble), std::end(kWidthsThatLoseATenthAsDouble));
     for (int32_t width = 1; width <= 65500; ++width) {
         const Extended mm = PrintWidthMm(width);
-        if (FixedToText(mm, 5, 1) != FixedToText(static_cast<double>(mm), 5, 1))
-            ++differing;
+        const bool differs = FixedToText(mm, 5, 1) != FixedToText(static_cast<double>(mm), 5, 1);
+        EXPECT_EQ(differs, listed.count(width) == 1) << width;
     }
-    EXPECT_EQ(differing, 174);
 }
 
 }  // namespace

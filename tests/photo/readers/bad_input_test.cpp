@@ -23,9 +23,9 @@ const uint32_t kEdgeValues[] = {
     0x10000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0x9AC6CDD7, 0x464D4520,
 };
 
-class TMutator {
+class Mutator {
 public:
-    explicit TMutator(uint32_t seed) : random_(seed) {}
+    explicit Mutator(uint32_t seed) : random_(seed) {}
 
     QByteArray Mutate(QByteArray bytes)
     {
@@ -85,7 +85,7 @@ private:
 // True when the input loaded.
 bool ExpectPictureOrLoadFailure(const char* reader, const QByteArray& bytes)
 {
-    const TOutcome outcome = Outcome([&] {
+    const LoadOutcome outcome = Outcome([&] {
         std::unique_ptr<TGraphic> picture;
         if (reader[0] == 'b')
             picture = TBitmapImage::FromBytes(bytes);
@@ -101,10 +101,10 @@ bool ExpectPictureOrLoadFailure(const char* reader, const QByteArray& bytes)
         else
             EXPECT_TRUE(!pixels.isNull() && pixels.width() <= 1024 && pixels.height() <= 1024);
     });
-    EXPECT_NE(outcome.failure, TFailure::Other)
+    EXPECT_NE(outcome.failure, LoadFailure::Other)
         << reader << " threw " << outcome.message << " for " << bytes.toHex().constData();
-    EXPECT_NE(outcome.failure, TFailure::FOpen) << reader;
-    return outcome.failure == TFailure::None;
+    EXPECT_NE(outcome.failure, LoadFailure::FOpen) << reader;
+    return outcome.failure == LoadFailure::None;
 }
 
 const char* const kReaders[] = {"bitmap", "icon", "metafile"};
@@ -122,7 +122,7 @@ private:
 
 TEST_F(QuietQt, ReadersSurviveMutatedFixtures)
 {
-    TMutator mutator(20260415);
+    Mutator mutator(20260415);
     std::vector<QByteArray> fixtures;
     for (const char* name : kFixtures)
         fixtures.push_back(ReadFixture(name));
@@ -154,7 +154,7 @@ TEST_F(QuietQt, ReadersSurviveEveryTruncationAndRandomData)
             for (const char* reader : kReaders)
                 ExpectPictureOrLoadFailure(reader, whole.left(size));
     }
-    TMutator mutator(7);
+    Mutator mutator(7);
     for (int round = 0; round < 500; ++round) {
         QByteArray bytes = mutator.RandomBytes(mutator.Below(300));
         // Give half of them a real signature, so they reach the deeper checks.

@@ -6,7 +6,7 @@
 
 namespace {
 
-struct TBitmapCase {
+struct BitmapCase {
     const char* fixture;
     int32_t width;
     int32_t height;
@@ -17,7 +17,7 @@ struct TBitmapCase {
     QRgb secondColour;
 };
 
-const TBitmapCase kDecoded[] = {
+const BitmapCase kDecoded[] = {
     {"bottom_up_24.bmp", 3, 2, {0, 0}, qRgb(255, 0, 0), {2, 1}, qRgb(128, 128, 128)},
     {"top_down_32.bmp", 2, 3, {0, 0}, qRgb(255, 0, 0), {1, 2}, qRgb(0, 0, 255)},
     {"paletted_8.bmp", 4, 2, {0, 0}, qRgb(255, 255, 0), {0, 1}, qRgb(0, 0, 0)},
@@ -37,7 +37,7 @@ const TBitmapCase kDecoded[] = {
 
 TEST(BitmapImage, DecodesEachHeaderAndPixelFormatRightSideUp)
 {
-    for (const TBitmapCase& c : kDecoded) {
+    for (const BitmapCase& c : kDecoded) {
         SCOPED_TRACE(c.fixture);
         auto bitmap = TBitmapImage::FromBytes(ReadFixture(c.fixture));
         EXPECT_EQ(bitmap->Width(), c.width);
@@ -72,10 +72,10 @@ TEST(BitmapImage, ReadsTheLongerVersion3Headers)
     }
 }
 
-struct TBadBitmap {
+struct BadBitmap {
     const char* what;
     std::function<void(QByteArray&)> damage;
-    TFailure failure;
+    LoadFailure failure;
 };
 
 const char* const kInvalid = "Bitmap image is not valid";
@@ -83,35 +83,35 @@ const char* const kInvalid = "Bitmap image is not valid";
 TEST(BitmapImage, RefusesDamagedFilesWithTheRightFailure)
 {
     // Offsets are those of a 40-byte info header after the 14-byte file header.
-    const TBadBitmap cases[] = {
-        {"one byte", [](QByteArray& b) { b.truncate(1); }, TFailure::Read},
-        {"13 bytes", [](QByteArray& b) { b.truncate(13); }, TFailure::Read},
-        {"no info size", [](QByteArray& b) { b.truncate(16); }, TFailure::Read},
-        {"half an info header", [](QByteArray& b) { b.truncate(14 + 39); }, TFailure::Read},
-        {"not BM", [](QByteArray& b) { b[0] = 'X'; }, TFailure::InvalidGraphic},
-        {"short file without BM", [](QByteArray& b) { b[1] = 'A'; b.truncate(14); }, TFailure::InvalidGraphic},
-        {"info size 41", [](QByteArray& b) { PutU32(b, 14, 41); }, TFailure::InvalidGraphic},
-        {"two planes", [](QByteArray& b) { PutU16(b, 26, 2); }, TFailure::InvalidGraphic},
-        {"no planes", [](QByteArray& b) { PutU16(b, 26, 0); }, TFailure::InvalidGraphic},
-        {"2 bits", [](QByteArray& b) { PutU16(b, 28, 2); }, TFailure::InvalidGraphic},
-        {"width 0", [](QByteArray& b) { PutU32(b, 18, 0); }, TFailure::InvalidGraphic},
-        {"width -3", [](QByteArray& b) { PutU32(b, 18, static_cast<uint32_t>(-3)); }, TFailure::InvalidGraphic},
-        {"width 65501", [](QByteArray& b) { PutU32(b, 18, 65501); }, TFailure::InvalidGraphic},
-        {"height 0", [](QByteArray& b) { PutU32(b, 22, 0); }, TFailure::InvalidGraphic},
-        {"height minimum", [](QByteArray& b) { PutU32(b, 22, 0x80000000u); }, TFailure::InvalidGraphic},
-        {"JPEG compression", [](QByteArray& b) { PutU32(b, 30, 4); }, TFailure::InvalidGraphic},
-        {"last pixel byte missing", [](QByteArray& b) { b.chop(1); }, TFailure::InvalidGraphic},
-        {"more rows than stored", [](QByteArray& b) { PutU32(b, 22, 3); }, TFailure::InvalidGraphic},
-        {"pixels past the end", [](QByteArray& b) { PutU32(b, 10, 1000); }, TFailure::InvalidGraphic},
-        {"pixels inside the header", [](QByteArray& b) { PutU32(b, 10, 20); }, TFailure::InvalidGraphic},
+    const BadBitmap cases[] = {
+        {"one byte", [](QByteArray& b) { b.truncate(1); }, LoadFailure::Read},
+        {"13 bytes", [](QByteArray& b) { b.truncate(13); }, LoadFailure::Read},
+        {"no info size", [](QByteArray& b) { b.truncate(16); }, LoadFailure::Read},
+        {"half an info header", [](QByteArray& b) { b.truncate(14 + 39); }, LoadFailure::Read},
+        {"not BM", [](QByteArray& b) { b[0] = 'X'; }, LoadFailure::InvalidGraphic},
+        {"short file without BM", [](QByteArray& b) { b[1] = 'A'; b.truncate(14); }, LoadFailure::InvalidGraphic},
+        {"info size 41", [](QByteArray& b) { PutU32(b, 14, 41); }, LoadFailure::InvalidGraphic},
+        {"two planes", [](QByteArray& b) { PutU16(b, 26, 2); }, LoadFailure::InvalidGraphic},
+        {"no planes", [](QByteArray& b) { PutU16(b, 26, 0); }, LoadFailure::InvalidGraphic},
+        {"2 bits", [](QByteArray& b) { PutU16(b, 28, 2); }, LoadFailure::InvalidGraphic},
+        {"width 0", [](QByteArray& b) { PutU32(b, 18, 0); }, LoadFailure::InvalidGraphic},
+        {"width -3", [](QByteArray& b) { PutU32(b, 18, static_cast<uint32_t>(-3)); }, LoadFailure::InvalidGraphic},
+        {"width 65501", [](QByteArray& b) { PutU32(b, 18, 65501); }, LoadFailure::InvalidGraphic},
+        {"height 0", [](QByteArray& b) { PutU32(b, 22, 0); }, LoadFailure::InvalidGraphic},
+        {"height minimum", [](QByteArray& b) { PutU32(b, 22, 0x80000000u); }, LoadFailure::InvalidGraphic},
+        {"JPEG compression", [](QByteArray& b) { PutU32(b, 30, 4); }, LoadFailure::InvalidGraphic},
+        {"last pixel byte missing", [](QByteArray& b) { b.chop(1); }, LoadFailure::InvalidGraphic},
+        {"more rows than stored", [](QByteArray& b) { PutU32(b, 22, 3); }, LoadFailure::InvalidGraphic},
+        {"pixels past the end", [](QByteArray& b) { PutU32(b, 10, 1000); }, LoadFailure::InvalidGraphic},
+        {"pixels inside the header", [](QByteArray& b) { PutU32(b, 10, 20); }, LoadFailure::InvalidGraphic},
     };
-    for (const TBadBitmap& c : cases) {
+    for (const BadBitmap& c : cases) {
         SCOPED_TRACE(c.what);
         QByteArray bytes = ReadFixture("bottom_up_24.bmp");
         c.damage(bytes);
-        const TOutcome outcome = Outcome([&] { TBitmapImage::FromBytes(bytes); });
+        const LoadOutcome outcome = Outcome([&] { TBitmapImage::FromBytes(bytes); });
         EXPECT_STREQ(FailureName(outcome.failure), FailureName(c.failure));
-        EXPECT_EQ(outcome.message, c.failure == TFailure::Read ? "Stream read error" : kInvalid);
+        EXPECT_EQ(outcome.message, c.failure == LoadFailure::Read ? "Stream read error" : kInvalid);
     }
 }
 

@@ -20,7 +20,7 @@ TEST(MetafileImage, FixturesReportTheirFrameInScreenPixels)
     EXPECT_EQ(wmf->Height(), 48);
 }
 
-struct TFrameCase {
+struct FrameCase {
     int32_t left, top, right, bottom;
     int32_t width, height;
     QSize page;
@@ -28,14 +28,14 @@ struct TFrameCase {
 
 TEST(MetafileImage, EnhancedFrameArithmeticIsExactAndBounded)
 {
-    const TFrameCase cases[] = {
+    const FrameCase cases[] = {
         {0, 0, 2540, 5080, 96, 192, {96, 192}},
         {0, 0, 13, 14, 0, 1, {1, 1}},                 // 0.49 and 0.53 pixels
         {5000, 300, 2460, 300, -96, 0, {1, 1}},       // drawn right to left
         {INT32_MIN, INT32_MIN, INT32_MAX, 0, 162329473, 81164736, {1024, 1024}},
         {INT32_MAX, 0, INT32_MIN, 1, -162329473, 0, {1, 1}},
     };
-    for (const TFrameCase& c : cases) {
+    for (const FrameCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom);
         QByteArray bytes = ReadFixture("frame.emf");
         PutU32(bytes, 24, static_cast<uint32_t>(c.left));
@@ -114,8 +114,8 @@ TEST(MetafileImage, RefusesContentThatIsNeitherKind)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const TOutcome outcome = Outcome([&] { TMetafileImage::FromBytes(c.bytes); });
-        EXPECT_EQ(outcome.failure, TFailure::InvalidGraphic);
+        const LoadOutcome outcome = Outcome([&] { TMetafileImage::FromBytes(c.bytes); });
+        EXPECT_EQ(outcome.failure, LoadFailure::InvalidGraphic);
         EXPECT_EQ(outcome.message, "Metafile is not valid");
     }
 }

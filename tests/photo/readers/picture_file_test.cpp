@@ -74,8 +74,8 @@ TEST_F(LoadPictureFileTest, UnknownExtensionsAreNamedAsWritten)
         {"picture.jpg2", "Unknown picture file extension (.jpg2)"},
     };
     for (const auto& c : cases) {
-        const TOutcome outcome = Outcome([&] { LoadPictureFile(c.path); });
-        EXPECT_EQ(outcome.failure, TFailure::InvalidGraphic) << c.path;
+        const LoadOutcome outcome = Outcome([&] { LoadPictureFile(c.path); });
+        EXPECT_EQ(outcome.failure, LoadFailure::InvalidGraphic) << c.path;
         EXPECT_EQ(outcome.message, c.message);
     }
 }
@@ -92,8 +92,8 @@ TEST_F(LoadPictureFileTest, WhatCannotBeOpenedAsAFileFailsToOpen)
         "/missing/path.jpg", PathOf("pipe.bmp"), PathOf("folder.jpg"), PathOf("endless.emf"), PathOf("dangling.ico"),
     };
     for (const std::string& path : paths) {
-        const TOutcome outcome = Outcome([&] { LoadPictureFile(path); });
-        EXPECT_EQ(outcome.failure, TFailure::FOpen) << path;
+        const LoadOutcome outcome = Outcome([&] { LoadPictureFile(path); });
+        EXPECT_EQ(outcome.failure, LoadFailure::FOpen) << path;
         EXPECT_EQ(outcome.message, "Cannot open file " + path);
     }
 }
@@ -130,25 +130,25 @@ TEST_F(LoadPictureFileTest, ContentOfTheWrongKindFailsInItsReader)
     const QByteArray text("just some text, no picture");
     const struct {
         const char* name;
-        TFailure failure;
+        LoadFailure failure;
         const char* message;
     } cases[] = {
-        {"notes.bmp", TFailure::InvalidGraphic, "Bitmap image is not valid"},
-        {"notes.ico", TFailure::InvalidGraphic, "Icon image is not valid"},
-        {"notes.wmf", TFailure::InvalidGraphic, "Metafile is not valid"},
-        {"notes.jpg", TFailure::Jpeg, nullptr},
+        {"notes.bmp", LoadFailure::InvalidGraphic, "Bitmap image is not valid"},
+        {"notes.ico", LoadFailure::InvalidGraphic, "Icon image is not valid"},
+        {"notes.wmf", LoadFailure::InvalidGraphic, "Metafile is not valid"},
+        {"notes.jpg", LoadFailure::Jpeg, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TOutcome outcome = Outcome([&] { LoadPictureFile(Write(c.name, text)); });
+        const LoadOutcome outcome = Outcome([&] { LoadPictureFile(Write(c.name, text)); });
         EXPECT_EQ(outcome.failure, c.failure);
         if (c.message != nullptr)
             EXPECT_EQ(outcome.message, c.message);
         else
             EXPECT_EQ(outcome.message.rfind("JPEG error #", 0), 0u) << outcome.message;
     }
-    const TOutcome shortIcon = Outcome([&] { LoadPictureFile(Write("tiny.ico", QByteArray("\0\0\1", 3))); });
-    EXPECT_EQ(shortIcon.failure, TFailure::Read);
+    const LoadOutcome shortIcon = Outcome([&] { LoadPictureFile(Write("tiny.ico", QByteArray("\0\0\1", 3))); });
+    EXPECT_EQ(shortIcon.failure, LoadFailure::Read);
     EXPECT_EQ(shortIcon.message, "Stream read error");
 }
 
@@ -159,8 +159,8 @@ TEST_F(LoadPictureFileTest, AFileOverTheLimitIsRefusedUnread)
     for (const char* name : {"huge.jpg", "huge.BMP", "huge.ico", "huge.emf"}) {
         SCOPED_TRACE(name);
         const std::string path = WriteHole(name, kMaxPictureFileBytes + 1);
-        const TOutcome outcome = Outcome([&] { LoadPictureFile(path); });
-        EXPECT_EQ(outcome.failure, TFailure::Read);
+        const LoadOutcome outcome = Outcome([&] { LoadPictureFile(path); });
+        EXPECT_EQ(outcome.failure, LoadFailure::Read);
         EXPECT_EQ(outcome.message, "File too large for a photo (over 1 GiB): " + path);
     }
 }

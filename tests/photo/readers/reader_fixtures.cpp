@@ -33,35 +33,35 @@ void FixPlaceableChecksum(QByteArray& wmf)
     PutU16(wmf, 20, checksum);
 }
 
-TOutcome Outcome(const std::function<void()>& load)
+LoadOutcome Outcome(const std::function<void()>& load)
 {
     try {
         load();
-        return {TFailure::None, ""};
+        return {LoadFailure::None, ""};
     } catch (const EJPEG& e) {
-        return {TFailure::Jpeg, e.what()};
+        return {LoadFailure::Jpeg, e.what()};
     } catch (const EInvalidGraphic& e) {
-        return {TFailure::InvalidGraphic, e.what()};
+        return {LoadFailure::InvalidGraphic, e.what()};
     } catch (const EFOpenError& e) {
-        return {TFailure::FOpen, e.what()};
+        return {LoadFailure::FOpen, e.what()};
     } catch (const EReadError& e) {
-        return {TFailure::Read, e.what()};
+        return {LoadFailure::Read, e.what()};
     } catch (const std::exception& e) {
-        return {TFailure::Other, e.what()};
+        return {LoadFailure::Other, e.what()};
     } catch (...) {
-        return {TFailure::Other, "unknown exception"};
+        return {LoadFailure::Other, "unknown exception"};
     }
 }
 
-const char* FailureName(TFailure failure)
+const char* FailureName(LoadFailure failure)
 {
     switch (failure) {
-    case TFailure::None: return "none";
-    case TFailure::InvalidGraphic: return "EInvalidGraphic";
-    case TFailure::Jpeg: return "EJPEG";
-    case TFailure::FOpen: return "EFOpenError";
-    case TFailure::Read: return "EReadError";
-    case TFailure::Other: return "other";
+    case LoadFailure::None: return "none";
+    case LoadFailure::InvalidGraphic: return "EInvalidGraphic";
+    case LoadFailure::Jpeg: return "EJPEG";
+    case LoadFailure::FOpen: return "EFOpenError";
+    case LoadFailure::Read: return "EReadError";
+    case LoadFailure::Other: return "other";
     }
     return "?";
 }

@@ -14,14 +14,14 @@ void PutU32(QByteArray& bytes, int at, uint32_t value);
 // Recomputes the checksum of a placeable metafile header after a patch.
 void FixPlaceableChecksum(QByteArray& wmf);
 
-enum class TFailure { None, InvalidGraphic, Jpeg, FOpen, Read, Other };
+enum class LoadFailure { None, InvalidGraphic, Jpeg, FOpen, Read, Other };
 
-struct TOutcome {
-    TFailure failure;
+struct LoadOutcome {
+    LoadFailure failure;
     std::string message;
 };
 
 // Runs a load and tells how it ended; exceptions of other kinds are Other.
-TOutcome Outcome(const std::function<void()>& load);
+LoadOutcome Outcome(const std::function<void()>& load);
 
-const char* FailureName(TFailure failure);
+const char* FailureName(LoadFailure failure);

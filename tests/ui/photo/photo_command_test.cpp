@@ -76,13 +76,6 @@ protected:
         ASSERT_TRUE(folder.isValid());
     }
 
-    // A new start of the program in the same test.
-    void NewWindow()
-    {
-        window.reset();
-        window = std::make_unique<TForm1>();
-    }
-
     QString PathOf(const QString& name) const { return folder.filePath(name); }
 
     QString Write(const QString& name, const QByteArray& bytes) const
@@ -248,7 +241,7 @@ TEST_F(PhotoCommandTest, MillimetresAtStartUpAndAfterACancelledDialog)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
-        NewWindow();
+        NewStart();
         const QString path = WriteJpeg(QStringLiteral("start%1.jpg").arg(c.width), c.width, 50);
         StoreInSettings(path);
         StartUp();
@@ -286,7 +279,7 @@ TEST_F(PhotoCommandTest, StartUpKeepsTheSamplePhotoSilently)
     };
     for (const QString& path : cases) {
         SCOPED_TRACE(path.toStdString());
-        NewWindow();
+        NewStart();
         const TGraphic* sample = window->Image1->Picture();
         StoreInSettings(path);
         StartUp();
@@ -310,7 +303,7 @@ TEST_F(PhotoCommandTest, PictureWithoutHeightHasNoRatio)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        NewWindow();
+        NewStart();
         StartUp();
         ASSERT_TRUE(window->Lock->Checked());
         Choose(WriteJpeg("foto.jpg", 300, 200));
@@ -324,7 +317,7 @@ TEST_F(PhotoCommandTest, PictureWithoutHeightHasNoRatio)
         EXPECT_EQ(window->BHeight->Text(), "187");
         EXPECT_EQ(BH, 187);
 
-        NewWindow();
+        NewStart();
         StoreInSettings(c.path);
         StartUp();
         EXPECT_EQ(Outputs(), c.outputs);

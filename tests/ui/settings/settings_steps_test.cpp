@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "exe_dir.h"
+#include "exe_path.h"
 #include "settings_file.h"
 #include "window_fixture.h"
 
@@ -113,18 +114,6 @@ private:
     void (*oldHandler_)(int) = SIG_DFL;
 };
 
-// A new start for a test that runs several: the unit's state as the program
-// begins, and a window made from its layout.
-void Restart(std::unique_ptr<TForm1>& window)
-{
-    window.reset();
-    PpW = PpH = BW = BH = 0;
-    FotW = FotH = 0;
-    Ratio = 0.0;
-    BilledFil.clear();
-    window = std::make_unique<TForm1>();
-}
-
 }  // namespace
 
 using SettingsReadTest = WindowTest;
@@ -205,7 +194,7 @@ TEST_F(SettingsReadTest, WindowBoundsAreReadKeyByKey)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.top) + " " + c.venstre + " " + c.bredde + " " + c.hoejde);
-        Restart(window);
+        NewStart();
         WriteSettings(std::string("[Form]\ntop=") + c.top + "\nvenstre=" + c.venstre + "\nbredde=" + c.bredde +
                       "\nh\xC3\xB8jde=" + c.hoejde + "\n");
         StartUp();
@@ -225,7 +214,7 @@ TEST_F(SettingsReadTest, TheLockIsOnForEveryNonZeroIntegerAndForJunk)
                  {"", true},  {"0", false}, {"0x0", false}, {"-0", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        Restart(window);
+        NewStart();
         WriteSettings(std::string("[Indstilling]\nl\xC3\xA5s forhold=") + c.value + "\n");
         StartUp();
         EXPECT_EQ(window->Lock->Checked(), c.on);
@@ -277,7 +266,7 @@ TEST_F(SettingsWriteTest, FormDestroyWritesTheWholeFileInItsOrder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Restart(window);
+        NewStart();
         WriteSettings(c.startFile);
         StartUp();
         std::filesystem::remove(TestSettingsPath());

@@ -1,0 +1,92 @@
+#pragma once
+// Reading a whole file in one piece: the settings file and the picture files.
+// Only regular files are read, since a folder, a pipe or a device would fail,
+// block or never end; the file is opened without blocking, so that a FIFO
+// without a writer is refused instead of hanging the open.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+enum class WholeFileStatus {
+    Read,        // all of it is in the buffer
+    Missing,     // nothing by that name, or a part of the path is no folder
+    NotOpened,   // something is there, but it could not be opened
+    NotRegular,  // a folder, a pipe, a device..., or its kind could not be told
+    TooLarge,    // over the limit, as it stood or as it grew while being read
+    ReadFailed,  // a read failed on the way
+};
+
+constexpr std::int64_t kNoFileSizeLimit = std::numeric_limits<std::int64_t>::max();
+
+// A file opened for reading, closed when this goes.
+class FileForReading {
+public:
+    explicit FileForReading(const std::string& path);
+    ~FileForReading();
+    FileForReading(const FileForReading&) = delete;
+    FileForReading& operator=(const FileForReading&) = delete;
+
+    // Read when the file is open and regular; otherwise why it is not.
+    WholeFileStatus Status() const { return status_; }
+    // Its size and permission bits as it was opened.
+    std::int64_t Size() const { return size_; }
+    unsigned Permissions() const { return permissions_; }
+
+    // Up to `count` bytes into `into`: how many came, 0 at the end, -1 on a
+    // failure. An interrupted read is tried again.
+    std::int64_t ReadSome(char* into, std::size_t count);
+
+private:
+    int fd_ = -1;
+    WholeFileStatus status_ = WholeFileStatus::NotOpened;
+    std::int64_t size_ = 0;
+    unsigned permissions_ = 0;
+};
+
+// Reads the file at `path` into `bytes`, any byte container with size(),
+// resize(), data() and clear() (std::string, QByteArray), in one buffer sized
+// by the file. A file over `maxBytes` is refused unread; a file that grows
+// while it is read is read on to its end, but never more than 64 KiB past the
+// limit, so that an endless file ends too. `permissions`, when given, gets the
+// file's permission bits. On any status but Read, `bytes` is empty. Memory that
+// runs out throws what the container throws.
+template <typename Bytes>
+WholeFileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::int64_t maxBytes = kNoFileSizeLimit,
+                              unsigned* permissions = nullptr)
+{
+    using Size = decltype(bytes.size());
+    const auto fail = [&bytes](WholeFileStatus status) {
+        bytes.clear();
+        return status;
+    };
+    bytes.clear();
+    FileForReading file(path);
+    if (file.Status() != WholeFileStatus::Read)
+        return file.Status();
+    if (file.Size() > maxBytes)
+        return WholeFileStatus::TooLarge;
+    if (permissions)
+        *permissions = file.Permissions();
+
+    bytes.resize(static_cast<Size>(file.Size()));
+    std::int64_t filled = 0;
+    for (;;) {
+        // The file may have grown since it was opened: read on until it ends,
+        // but not past the limit.
+        if (filled == static_cast<std::int64_t>(bytes.size())) {
+            if (filled > maxBytes)
+                return fail(WholeFileStatus::TooLarge);
+            bytes.resize(bytes.size() + 65536);
+        }
+        const std::int64_t got =
+            file.ReadSome(bytes.data() + filled, static_cast<std::size_t>(static_cast<std::int64_t>(bytes.size()) - filled));
+        if (got < 0)
+            return fail(WholeFileStatus::ReadFailed);
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.resize(static_cast<Size>(filled));
+    return WholeFileStatus::Read;
+}

@@ -1,0 +1,108 @@
+// The whole-file reader: what it reads, what it refuses and why, and its limit.
+#include "whole_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class WholeFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvadrel-whole-file-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+        return PathOf(name);
+    }
+
+    std::filesystem::path folder_;
+};
+
+// Every byte, also past the chunk the reader grows by, and into any byte container.
+TEST_F(WholeFileTest, ReadsEveryByteOfARegularFile)
+{
+    std::string large(200000, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 + i / 256);
+    for (const std::string& content : {std::string(), std::string("a\0b\n", 4), large}) {
+        SCOPED_TRACE(content.size());
+        const std::string path = Write("file", content);
+        std::string text = "left over";
+        EXPECT_EQ(ReadWholeFile(path, text), WholeFileStatus::Read);
+        EXPECT_EQ(text, content);
+        std::vector<char> bytes(3, 'x');
+        EXPECT_EQ(ReadWholeFile(path, bytes), WholeFileStatus::Read);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
+    }
+}
+
+TEST_F(WholeFileTest, TellsWhyAFileIsNotRead)
+{
+    Write("plain", "text");
+    std::filesystem::create_directory(PathOf("folder"));
+    ASSERT_EQ(mkfifo(PathOf("pipe").c_str(), 0600), 0);  // no writer: a blocking open would hang
+    std::filesystem::create_symlink("/dev/zero", PathOf("endless"));
+    std::filesystem::create_symlink(PathOf("loop"), PathOf("loop"));
+    const struct {
+        std::string path;
+        WholeFileStatus status;
+    } cases[] = {
+        {PathOf("missing"), WholeFileStatus::Missing},
+        {PathOf("plain/below"), WholeFileStatus::Missing},  // a part of the path is no folder
+        {PathOf("folder"), WholeFileStatus::NotRegular},
+        {PathOf("pipe"), WholeFileStatus::NotRegular},
+        {PathOf("endless"), WholeFileStatus::NotRegular},
+        {PathOf("loop"), WholeFileStatus::NotOpened},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string bytes = "left over";
+        EXPECT_EQ(ReadWholeFile(c.path, bytes), c.status);
+        EXPECT_EQ(bytes, "");
+    }
+}
+
+TEST_F(WholeFileTest, AFileOverTheLimitIsRefusedAndOneAtItIsRead)
+{
+    const std::string path = Write("ten", "0123456789");
+    std::string bytes;
+    EXPECT_EQ(ReadWholeFile(path, bytes, 9), WholeFileStatus::TooLarge);
+    EXPECT_EQ(bytes, "");
+    EXPECT_EQ(ReadWholeFile(path, bytes, 10), WholeFileStatus::Read);
+    EXPECT_EQ(bytes, "0123456789");
+}
+
+TEST_F(WholeFileTest, GivesThePermissionBitsOfTheFileItRead)
+{
+    const std::string path = Write("private", "x");
+    for (const unsigned mode : {0600u, 0644u, 04751u}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        unsigned permissions = 0;
+        std::string bytes;
+        EXPECT_EQ(ReadWholeFile(path, bytes, kNoFileSizeLimit, &permissions), WholeFileStatus::Read);
+        EXPECT_EQ(permissions, mode);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// Requests from outside to end the program: SIGTERM and SIGHUP, and the end of
+// the session (logging out, shutting down). Each is handed to a callback,
+// which ends the program in order, as closing the window does.
+//
+// Signals are the platform's part: termination_requests_posix.cpp holds every
+// call to them, and a port to another system replaces that file (CMake picks
+// it).
+#include <functional>
+#include <memory>
+
+class TerminationRequests {
+public:
+    // Needs the QApplication. Takes over SIGTERM and SIGHUP, except one that
+    // was ignored when the program started (SIGHUP under nohup); gives back
+    // what was there before when it goes. One at a time.
+    explicit TerminationRequests(std::function<void()> onRequest);
+    ~TerminationRequests();
+    TerminationRequests(const TerminationRequests&) = delete;
+    TerminationRequests& operator=(const TerminationRequests&) = delete;
+
+private:
+    struct Watch;
+    std::unique_ptr<Watch> watch_;
+};

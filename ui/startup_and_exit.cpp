@@ -1,0 +1,17 @@
+// The window's first and last steps, which the main sequence calls itself
+// around the event loop: FormCreate sets the window up from the settings file
+// and the photo, FormDestroy writes the settings back.
+#include "passepartout.h"
+
+void TForm1::FormCreate(TObject*)
+{
+    ApplyStoredSettings(*this);  // each value fires its control's event already
+    LoadStartupPhoto(*Image1);
+    UpdateFields(this);
+    // The first recomputation that sees the photo's ratio.
+    BtnSetPanelClick(this);
+}
+
+// Nothing here catches a failed write: the program ends with the application
+// error report.
+void TForm1::FormDestroy(TObject*) { StoreSettings(*this); }
