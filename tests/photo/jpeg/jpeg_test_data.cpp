@@ -94,6 +94,99 @@ QByteArray CmykJpeg(const QImage& rgb, J_COLOR_SPACE jpegSpace, bool adobe)
     return result;
 }
 
+namespace {
+
+// An 8 x 8 mid-grey picture of 1 (grey) or 3 components (YCbCr, each at
+// full resolution: 4:4:4).
+bool TryCompressTiny(jpeg_compress_struct* info, const uchar* pixels, int components, bool progressive,
+                     unsigned char** output, unsigned long* size)
+{
+    if (setjmp(JpegErrorJump(reinterpret_cast<j_common_ptr>(info))))
+        return false;
+    jpeg_create_compress(info);
+    jpeg_mem_dest(info, output, size);
+    info->image_width = 8;
+    info->image_height = 8;
+    info->input_components = components;
+    info->in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(info);
+    info->comp_info[0].h_samp_factor = 1;
+    info->comp_info[0].v_samp_factor = 1;
+    info->write_JFIF_header = FALSE;
+    info->optimize_coding = TRUE;
+    if (progressive)
+        jpeg_simple_progression(info);
+    jpeg_start_compress(info, TRUE);
+    while (info->next_scanline < info->image_height) {
+        JSAMPROW row = const_cast<uchar*>(pixels + size_t(info->next_scanline) * 8 * size_t(components));
+        jpeg_write_scanlines(info, &row, 1);
+    }
+    jpeg_finish_compress(info);
+    return true;
+}
+
+const QByteArray kEndOfImage("\xFF\xD9", 2);
+
+QByteArray TinyJpeg(int components, bool progressive, bool firstScanOnly)
+{
+    const std::vector<uchar> pixels(64 * size_t(components), 128);
+    TJpegErrorHandler errors{};
+    jpeg_compress_struct info{};
+    info.err = InitJpegErrorHandler(errors);
+    unsigned char* output = nullptr;
+    unsigned long size = 0;
+    const bool ok = TryCompressTiny(&info, pixels.data(), components, progressive, &output, &size);
+    jpeg_destroy_compress(&info);
+    QByteArray result = ok ? QByteArray(reinterpret_cast<const char*>(output), qsizetype(size)) : QByteArray();
+    std::free(output);
+    if (!ok)
+        throw std::runtime_error("tiny test JPEG not written");
+    if (firstScanOnly) {
+        for (const TJpegSegment& segment : JpegSegments(result))
+            if (segment.marker == 0xDA)
+                return result.left(segment.offset + segment.size) + kEndOfImage;
+    }
+    return result;
+}
+
+} // namespace
+
+QByteArray TinyGrayJpeg(bool progressive, bool firstScanOnly)
+{
+    return TinyJpeg(1, progressive, firstScanOnly);
+}
+
+QByteArray ManyScanJpeg(int width, int height, int scans)
+{
+    QByteArray jpeg = WithFrameSize(TinyGrayJpeg(true), width, height);
+    int present = 0;
+    for (const TJpegSegment& segment : JpegSegments(jpeg))
+        present += segment.marker == 0xDA;
+    // A DC refinement scan of component 1 (Ss = Se = 0, Ah = 1, Al = 0) needs
+    // no Huffman table; without data libjpeg reads it as zeros.
+    const QByteArray refinement("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x10", 10);
+    const int end = FindSegment(jpeg, 0xD9);
+    QByteArray extra;
+    for (int i = present; i < scans; ++i)
+        extra += refinement;
+    return jpeg.insert(end, extra);
+}
+
+QByteArray BigProgressiveJpeg(int width, int height)
+{
+    return WithFrameSize(TinyGrayJpeg(true, true), width, height);
+}
+
+QByteArray BigColourProgressiveJpeg(int width, int height)
+{
+    return WithFrameSize(TinyJpeg(3, true, false), width, height);
+}
+
+QByteArray BigBaselineGrayJpeg(int width, int height)
+{
+    return WithFrameSize(TinyGrayJpeg(false), width, height);
+}
+
 std::vector<TJpegSegment> JpegSegments(const QByteArray& jpeg)
 {
     std::vector<TJpegSegment> segments;
