@@ -98,19 +98,22 @@ bool TryFinish(jpeg_decompress_struct* info)
     return true;
 }
 
-// Counts the scans of a multi-scan file as libjpeg reads them, each before
-// it is walked, and stops the decode through libjpeg's error exit when it
-// passes kMaxJpegScans or kMaxJpegScanBlocks.
+// Counts the scans as libjpeg reads them, each before it is walked, with the
+// blocks it will visit, and stops the decode through libjpeg's error exit
+// when a limit is passed.
 struct TScanBudget {
     jpeg_progress_mgr manager; // first, so that libjpeg's pointer is ours
     int scansSeen;
     int64_t blocksLeft;
+    int costPerVisit;
+    int overrun; // the code for running out of blocks
     int exceeded; // 0, or the code of the limit passed
 };
 
-// libjpeg calls this before each step of reading the scans: one row of blocks,
-// or the markers up to the next scan. Holds no C++ object, as libjpeg's error
-// exit leaves it by longjmp.
+// libjpeg calls this before each step of reading the scans of a multi-scan
+// file (a row of blocks, or the markers up to the next scan), and before each
+// batch of rows it hands out. Holds no C++ object, as libjpeg's error exit
+// leaves it by longjmp.
 void CheckScanBudget(j_common_ptr common)
 {
     auto* const info = reinterpret_cast<j_decompress_ptr>(common);
@@ -120,12 +123,13 @@ void CheckScanBudget(j_common_ptr common)
     budget->scansSeen = info->input_scan_number;
     for (int i = 0; i < info->comps_in_scan; ++i) {
         const jpeg_component_info* const component = info->cur_comp_info[i];
-        budget->blocksLeft -= int64_t{component->width_in_blocks} * int64_t{component->height_in_blocks};
+        budget->blocksLeft -=
+            int64_t{component->width_in_blocks} * int64_t{component->height_in_blocks} * budget->costPerVisit;
     }
     if (budget->scansSeen > kMaxJpegScans)
         budget->exceeded = kJpegTooManyScans;
     else if (budget->blocksLeft < 0)
-        budget->exceeded = kJpegTooMuchScanWork;
+        budget->exceeded = budget->overrun;
     if (budget->exceeded != 0)
         common->err->error_exit(common);
 }
@@ -152,15 +156,17 @@ public:
         return code;
     }
 
-    // Puts the scans of a multi-scan file under their limits; after the
-    // header, before the decode starts.
+    // Puts the scans under their limits; after the header, before the
+    // decode starts.
     void LimitScans()
     {
         bool multiple = false;
-        if (!TryHasMultipleScans(&info_, &multiple) || !multiple)
+        if (!TryHasMultipleScans(&info_, &multiple))
             return;
         budget_.manager.progress_monitor = CheckScanBudget;
-        budget_.blocksLeft = kMaxJpegScanBlocks;
+        budget_.blocksLeft = multiple ? kMaxJpegScanBlocks : kMaxJpegBlocks;
+        budget_.overrun = multiple ? kJpegTooMuchScanWork : kJpegTooManyBlocks;
+        budget_.costPerVisit = info_.arith_code ? kJpegArithmeticVisitCost : 1;
         info_.progress = &budget_.manager;
     }
 
@@ -268,7 +274,9 @@ std::string JpegLimitMessage(int code)
 {
     if (code == kJpegTooManyScans)
         return "JPEG image has more than " + std::to_string(kMaxJpegScans) + " scans";
-    return "JPEG image has too many scans for its size";
+    if (code == kJpegTooMuchScanWork)
+        return "JPEG image has too many scans for its size";
+    return "JPEG image is too large to decode";
 }
 
 int64_t BitmapBytes(int64_t width, int64_t height, int bytesPerPixel)

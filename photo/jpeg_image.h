@@ -33,13 +33,26 @@ constexpr long kMaxJpegCoefficientMemory = 640L * 1024 * 1024;
 // files.
 constexpr int kMaxJpegScans = 100;
 
-// And the scans together may visit at most this many blocks, which bounds
-// their time whatever the picture's size. libjpeg's standard script visits
-// the luminance blocks six times and each chroma block four: 22 million
-// visits for the 4:4:4 photo above, 12 million were it 4:2:0, 3 million for a
-// 24-megapixel one. A visit by a scan without data costs about 7 ns here, so
-// such scans cost at most some 0.35 s.
+// And the scans of a multi-scan file together may visit at most this many
+// blocks, which bounds their time whatever the picture's size. libjpeg's
+// standard script visits the luminance blocks six times and each chroma block
+// four: 22 million visits for the 4:4:4 photo above, 12 million were it 4:2:0,
+// 3 million for a 24-megapixel one. A visit by a scan without data costs about
+// 7 ns here, so such scans cost at most some 0.35 s.
 constexpr int64_t kMaxJpegScanBlocks = 50'000'000;
+
+// A single-scan file is decoded in one pass, block by block, at the scale the
+// bitmap limit sets: at most this many blocks. The largest picture a JPEG can
+// declare, 65500 x 65500 at the usual 4:2:0, has 100.6 million and still
+// decodes (at 1/8); a few hundred bytes declaring it without subsampling, or
+// with four components, would take 1.7 to 2.3 s.
+constexpr int64_t kMaxJpegBlocks = 128'000'000;
+
+// libjpeg's arithmetic decoder has no shortcut for missing data: a block costs
+// it 30 to 60 ns even then, against some 8 for Huffman tables, so each of its
+// visits counts 16 against the two limits above. Arithmetic-coded photos are
+// rare (browsers do not show them); a 24-megapixel progressive one still fits.
+constexpr int kJpegArithmeticVisitCost = 16;
 
 // The bytes a QImage of that size and depth takes (scanlines padded to 4 bytes).
 int64_t BitmapBytes(int64_t width, int64_t height, int bytesPerPixel);
@@ -59,10 +72,11 @@ constexpr QImage::Format kJpegColourFormat = QImage::Format_RGB888;
 
 // The codes of a decode stopped by one of our limits on its work; libjpeg's
 // own message codes are positive. A file of more scans than any encoder
-// writes, and one whose scans together would walk more blocks than any real
-// photo's do.
+// writes; one whose scans together would walk more blocks than any real
+// photo's do; a single-scan file of more blocks than any real photo has.
 constexpr int kJpegTooManyScans = -1;
 constexpr int kJpegTooMuchScanWork = -2;
+constexpr int kJpegTooManyBlocks = -3;
 
 // The message that names the limit behind one of the codes above.
 std::string JpegLimitMessage(int code);

@@ -94,15 +94,57 @@ TEST(JpegLimits, CoefficientMemoryHoldsA100MegapixelColourPhotoAndNoMore)
         int code;
         QSize bitmapSize;
     } const cases[] = {
-        {"100 MP colour, 4:4:4", BigColourProgressiveJpeg(11648, 8736), 0, QSize(5824, 4368)},
-        {"144 MP colour, 4:4:4", BigColourProgressiveJpeg(12000, 12000), JERR_NO_BACKING_STORE, QSize(6000, 6000)},
-        {"529 MP grey", BigProgressiveJpeg(23000, 23000), JERR_NO_BACKING_STORE, QSize(11500, 11500)},
+        {"100 MP colour, 4:4:4", TinyJpeg(11648, 8736, kTinyColour | kTinyProgressive), 0, QSize(5824, 4368)},
+        {"144 MP colour, 4:4:4", TinyJpeg(12000, 12000, kTinyColour | kTinyProgressive), JERR_NO_BACKING_STORE,
+         QSize(6000, 6000)},
+        {"529 MP grey", TinyJpeg(23000, 23000, kTinyProgressive | kTinyFirstScanOnly), JERR_NO_BACKING_STORE,
+         QSize(11500, 11500)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QImage bitmap;
         EXPECT_EQ(Decode(c.jpeg, bitmap), c.code);
         EXPECT_EQ(bitmap.size(), c.bitmapSize);
+    }
+}
+
+// A single scan is decoded block by block: 65500 x 65500 at 4:2:0 decodes
+// (JpegDecode.HugeHeaderIsDecodedReduced), and a colour picture without
+// subsampling as wide may have as many rows of blocks as fit the limit.
+TEST(JpegLimits, SingleScanFilesMayHaveABoundedNumberOfBlocks)
+{
+    const int64_t blocksPerRow = 3 * 8188;
+    const int rows = int(kMaxJpegBlocks / blocksPerRow);
+    QImage bitmap;
+    EXPECT_EQ(Decode(TinyJpeg(65500, rows * 8, kTinyColour), bitmap), 0);
+    EXPECT_EQ(bitmap.size(), QSize(8188, rows));
+    EXPECT_EQ(Decode(TinyJpeg(65500, rows * 8 + 8, kTinyColour), bitmap), kJpegTooManyBlocks);
+    EXPECT_EQ(bitmap.size(), QSize(8188, rows + 1));
+    EXPECT_TRUE(AllMidGrey(bitmap));
+    EXPECT_EQ(JpegLimitMessage(kJpegTooManyBlocks), "JPEG image is too large to decode");
+}
+
+// Arithmetic decoding costs as much without data as with it, so its visits
+// count many times: pictures that decode with Huffman tables fail with
+// arithmetic coding.
+TEST(JpegLimits, ArithmeticCodedVisitsCountMore)
+{
+    struct {
+        const char* name;
+        int width;
+        int flags;
+        int arithmeticCode;
+    } const cases[] = {
+        // 750 x 750 blocks, 6 scans
+        {"progressive", 6000, kTinyProgressive, kJpegTooMuchScanWork},
+        // 2875 x 2875 blocks, over a sixteenth of kMaxJpegBlocks
+        {"single scan", 23000, 0, kJpegTooManyBlocks},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage bitmap;
+        EXPECT_EQ(Decode(TinyJpeg(c.width, c.width, c.flags), bitmap), 0);
+        EXPECT_EQ(Decode(TinyJpeg(c.width, c.width, c.flags | kTinyArithmetic), bitmap), c.arithmeticCode);
     }
 }
 

@@ -96,13 +96,12 @@ QByteArray CmykJpeg(const QImage& rgb, J_COLOR_SPACE jpegSpace, bool adobe)
 
 namespace {
 
-// An 8 x 8 mid-grey picture of 1 (grey) or 3 components (YCbCr, each at
-// full resolution: 4:4:4).
-bool TryCompressTiny(jpeg_compress_struct* info, const uchar* pixels, int components, bool progressive,
-                     unsigned char** output, unsigned long* size)
+bool TryCompressTiny(jpeg_compress_struct* info, const uchar* pixels, int flags, unsigned char** output,
+                     unsigned long* size)
 {
     if (setjmp(JpegErrorJump(reinterpret_cast<j_common_ptr>(info))))
         return false;
+    const int components = flags & kTinyColour ? 3 : 1;
     jpeg_create_compress(info);
     jpeg_mem_dest(info, output, size);
     info->image_width = 8;
@@ -113,8 +112,9 @@ bool TryCompressTiny(jpeg_compress_struct* info, const uchar* pixels, int compon
     info->comp_info[0].h_samp_factor = 1;
     info->comp_info[0].v_samp_factor = 1;
     info->write_JFIF_header = FALSE;
-    info->optimize_coding = TRUE;
-    if (progressive)
+    info->arith_code = flags & kTinyArithmetic ? TRUE : FALSE;
+    info->optimize_coding = info->arith_code ? FALSE : TRUE;
+    if (flags & kTinyProgressive)
         jpeg_simple_progression(info);
     jpeg_start_compress(info, TRUE);
     while (info->next_scanline < info->image_height) {
@@ -125,40 +125,35 @@ bool TryCompressTiny(jpeg_compress_struct* info, const uchar* pixels, int compon
     return true;
 }
 
-const QByteArray kEndOfImage("\xFF\xD9", 2);
+} // namespace
 
-QByteArray TinyJpeg(int components, bool progressive, bool firstScanOnly)
+QByteArray TinyJpeg(int width, int height, int flags)
 {
-    const std::vector<uchar> pixels(64 * size_t(components), 128);
+    const std::vector<uchar> pixels(64 * 3, 128);
     TJpegErrorHandler errors{};
     jpeg_compress_struct info{};
     info.err = InitJpegErrorHandler(errors);
     unsigned char* output = nullptr;
     unsigned long size = 0;
-    const bool ok = TryCompressTiny(&info, pixels.data(), components, progressive, &output, &size);
+    const bool ok = TryCompressTiny(&info, pixels.data(), flags, &output, &size);
     jpeg_destroy_compress(&info);
-    QByteArray result = ok ? QByteArray(reinterpret_cast<const char*>(output), qsizetype(size)) : QByteArray();
+    QByteArray jpeg = ok ? QByteArray(reinterpret_cast<const char*>(output), qsizetype(size)) : QByteArray();
     std::free(output);
     if (!ok)
         throw std::runtime_error("tiny test JPEG not written");
-    if (firstScanOnly) {
-        for (const TJpegSegment& segment : JpegSegments(result))
-            if (segment.marker == 0xDA)
-                return result.left(segment.offset + segment.size) + kEndOfImage;
+    if (flags & kTinyFirstScanOnly) {
+        for (const TJpegSegment& segment : JpegSegments(jpeg))
+            if (segment.marker == 0xDA) {
+                jpeg = jpeg.left(segment.offset + segment.size) + QByteArray("\xFF\xD9", 2);
+                break;
+            }
     }
-    return result;
-}
-
-} // namespace
-
-QByteArray TinyGrayJpeg(bool progressive, bool firstScanOnly)
-{
-    return TinyJpeg(1, progressive, firstScanOnly);
+    return WithFrameSize(jpeg, width, height);
 }
 
 QByteArray ManyScanJpeg(int width, int height, int scans)
 {
-    QByteArray jpeg = WithFrameSize(TinyGrayJpeg(true), width, height);
+    QByteArray jpeg = TinyJpeg(width, height, kTinyProgressive);
     int present = 0;
     for (const TJpegSegment& segment : JpegSegments(jpeg))
         present += segment.marker == 0xDA;
@@ -170,21 +165,6 @@ QByteArray ManyScanJpeg(int width, int height, int scans)
     for (int i = present; i < scans; ++i)
         extra += refinement;
     return jpeg.insert(end, extra);
-}
-
-QByteArray BigProgressiveJpeg(int width, int height)
-{
-    return WithFrameSize(TinyGrayJpeg(true, true), width, height);
-}
-
-QByteArray BigColourProgressiveJpeg(int width, int height)
-{
-    return WithFrameSize(TinyJpeg(3, true, false), width, height);
-}
-
-QByteArray BigBaselineGrayJpeg(int width, int height)
-{
-    return WithFrameSize(TinyGrayJpeg(false), width, height);
 }
 
 std::vector<TJpegSegment> JpegSegments(const QByteArray& jpeg)
@@ -229,7 +209,8 @@ namespace {
 int FrameOffset(const QByteArray& jpeg)
 {
     for (const TJpegSegment& segment : JpegSegments(jpeg))
-        if (segment.marker >= 0xC0 && segment.marker <= 0xC2)
+        if (segment.marker >= 0xC0 && segment.marker <= 0xCF && segment.marker != 0xC4 && segment.marker != 0xC8 &&
+            segment.marker != 0xCC) // SOFn, not DHT, JPG or DAC
             return segment.offset;
     throw std::runtime_error("no SOF in the test JPEG");
 }
