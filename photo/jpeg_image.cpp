@@ -234,7 +234,7 @@ const std::array<uchar, 256>& GrayIndex()
 // Turns decoded grey levels in these rows into indexes of the map.
 void MapGrays(QImage& bitmap, int fromRow, int toRow)
 {
-    const std::array<uchar, 256>& index = GrayIndex();
+    const uchar* const index = GrayIndex().data();
     uchar* const bits = bitmap.bits();
     const qsizetype stride = bitmap.bytesPerLine();
     const int width = bitmap.width();
