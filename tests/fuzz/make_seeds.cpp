@@ -1,9 +1,11 @@
 // Writes the seed corpus of the fuzz targets: our reader fixtures, pictures
 // made here, settings files like the program's own, and the number texts of
 // the number rules. Run by hand when the seeds change:
-//   make_fuzz_seeds tests/fuzz/corpus
-// Inputs found by fuzzing are added beside the seeds by hand, named by what
-// they found, and never rewritten here.
+//   make_fuzz_seeds tests/fuzz
+// Seeds go to corpus/<target>, except pictures that declare a large size:
+// those go to large/<target>, which the tests replay but fuzzing runs leave
+// out, as each costs seconds there. Inputs found by fuzzing are added by
+// hand, named by what they found, and never rewritten here.
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -22,16 +24,26 @@
 
 namespace {
 
-QString corpus;
+QString fuzzFolder;
 int failures = 0;
 
-void Write(const QString& target, const QString& name, const QByteArray& bytes)
+void WriteTo(const QString& folder, const QString& name, const QByteArray& bytes)
 {
-    QFile file(corpus + "/" + target + "/seed-" + name);
+    QFile file(fuzzFolder + "/" + folder + "/seed-" + name);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
         ++failures;
     }
+}
+
+void Write(const QString& target, const QString& name, const QByteArray& bytes)
+{
+    WriteTo("corpus/" + target, name, bytes);
+}
+
+void WriteLarge(const QString& target, const QString& name, const QByteArray& bytes)
+{
+    WriteTo("large/" + target, name, bytes);
 }
 
 // The picture target's first byte picks the extension (see picture_fuzz.cpp).
@@ -62,8 +74,11 @@ void WritePictures()
                 ++failures;
                 continue;
             }
-            Write("picture", QString(kind.suffix) + "-" + QFileInfo(name).completeBaseName(),
-                  Picture(kind.extension, file.readAll()));
+            const QString seed = QString(kind.suffix) + "-" + QFileInfo(name).completeBaseName();
+            if (name.startsWith("huge"))
+                WriteLarge("picture", seed, Picture(kind.extension, file.readAll()));
+            else
+                Write("picture", seed, Picture(kind.extension, file.readAll()));
         }
     }
 
@@ -79,16 +94,16 @@ void WritePictures()
     Write("picture", "jpg-arithmetic-progressive", Picture(kJpg, TinyJpeg(8, 8, kTinyArithmetic | kTinyProgressive)));
 
     // Few bytes that promise much work: each must stay within the limits.
-    Write("picture", "jpg-1000-scans-16384", Picture(kJpg, ManyScanJpeg(16384, 16384, 1000)));
     Write("picture", "jpg-101-scans", Picture(kJpg, ManyScanJpeg(64, 48, 101)));
     Write("picture", "jpg-progressive-23000",
           Picture(kJpg, TinyJpeg(23000, 23000, kTinyProgressive | kTinyFirstScanOnly)));
-    Write("picture", "jpg-grey-16384", Picture(kJpg, TinyJpeg(16384, 16384)));
-    Write("picture", "jpg-grey-65500", Picture(kJpg, TinyJpeg(65500, 65500)));
     Write("picture", "jpg-colour-444-65500", Picture(kJpg, TinyJpeg(65500, 65500, kTinyColour)));
     Write("picture", "jpg-arithmetic-65500", Picture(kJpg, TinyJpeg(65500, 65500, kTinyArithmetic)));
-    Write("picture", "jpg-arithmetic-progressive-16384",
-          Picture(kJpg, TinyJpeg(16384, 16384, kTinyArithmetic | kTinyProgressive)));
+    WriteLarge("picture", "jpg-1000-scans-16384", Picture(kJpg, ManyScanJpeg(16384, 16384, 1000)));
+    WriteLarge("picture", "jpg-grey-16384", Picture(kJpg, TinyJpeg(16384, 16384)));
+    WriteLarge("picture", "jpg-grey-65500", Picture(kJpg, TinyJpeg(65500, 65500)));
+    WriteLarge("picture", "jpg-arithmetic-progressive-16384",
+               Picture(kJpg, TinyJpeg(16384, 16384, kTinyArithmetic | kTinyProgressive)));
 
     // A bitmap as Qt writes it.
     QByteArray bmp;
@@ -184,12 +199,12 @@ void WriteNumbers()
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_fuzz_seeds <corpus folder>\n");
+        std::fprintf(stderr, "usage: make_fuzz_seeds <tests/fuzz folder>\n");
         return 2;
     }
-    corpus = QString::fromLocal8Bit(argv[1]);
-    for (const char* target : {"picture", "settings", "number_text"})
-        QDir(corpus).mkpath(target);
+    fuzzFolder = QString::fromLocal8Bit(argv[1]);
+    for (const char* folder : {"corpus/picture", "corpus/settings", "corpus/number_text", "large/picture"})
+        QDir(fuzzFolder).mkpath(folder);
     WritePictures();
     WriteSettings();
     WriteNumbers();
