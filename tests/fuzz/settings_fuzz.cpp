@@ -4,17 +4,18 @@
 //   byte 0  the section: one of the program's, or with the high bit set one
 //           that the file names
 //   byte 1  the key, likewise
-//   byte 2  the value's length (the value ends earlier at a line break)
+//   byte 2  the value's length (it ends earlier at a line break or a NUL,
+//           and blanks around it are not part of it)
 //   then    the value, then the file
 // The keys the program reads and those the file holds are read before and
 // after one write. A write that succeeds must be read back as written, and
 // every other key must read as before; a write that fails must leave the
 // file alone. A broken promise aborts, which the fuzzer reports.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "fuzz_files.h"
