@@ -3,7 +3,9 @@
 #include <jerror.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "jpeg_error_handler.h"
@@ -12,9 +14,9 @@
 
 namespace {
 
-// Rows handed to libjpeg per call: more than one iMCU row of 4:2:0 data, so
-// each call can empty libjpeg's row buffer at once.
-constexpr int kRowsPerRead = 32;
+// libjpeg hands out at most one row of iMCUs per call: the largest vertical
+// sampling factor times the scaled block height, at most 4 x 8 rows.
+constexpr int kMaxRowsPerRead = 32;
 
 // Grayscale photos get an 8-bit colour map of this many greys.
 constexpr int kGrayLevels = 236;
@@ -22,10 +24,6 @@ constexpr int kGrayLevels = 236;
 // What is not decoded (after a failure) shows as mid grey.
 constexpr uchar kNeutralGray = 128;
 constexpr int kNeutralGrayIndex = 118; // the map's entry for 128
-
-// Progressive and multi-scan files keep all coefficients in memory; beyond
-// this libjpeg fails (no backing store) instead of exhausting memory.
-constexpr long kMaxCoefficientMemory = 1024L * 1024 * 1024;
 
 j_common_ptr Common(jpeg_decompress_struct* info)
 {
@@ -49,6 +47,14 @@ bool TryReadHeader(jpeg_decompress_struct* info, const unsigned char* data, unsi
         return false;
     jpeg_mem_src(info, data, size);
     jpeg_read_header(info, TRUE);
+    return true;
+}
+
+bool TryHasMultipleScans(jpeg_decompress_struct* info, bool* multiple)
+{
+    if (setjmp(JpegErrorJump(Common(info))))
+        return false;
+    *multiple = jpeg_has_multiple_scans(info) != FALSE;
     return true;
 }
 
@@ -76,12 +82,56 @@ bool TryReadRows(jpeg_decompress_struct* info, JSAMPARRAY rows, JDIMENSION count
     return true;
 }
 
+bool TryAbort(jpeg_decompress_struct* info)
+{
+    if (setjmp(JpegErrorJump(Common(info))))
+        return false;
+    jpeg_abort_decompress(info);
+    return true;
+}
+
 bool TryFinish(jpeg_decompress_struct* info)
 {
     if (setjmp(JpegErrorJump(Common(info))))
         return false;
     jpeg_finish_decompress(info);
     return true;
+}
+
+// Counts the scans as libjpeg reads them, each before it is walked, with the
+// blocks it will visit, and stops the decode through libjpeg's error exit
+// when a limit is passed.
+struct TScanBudget {
+    jpeg_progress_mgr manager; // first, so that libjpeg's pointer is ours
+    int scansSeen;
+    int64_t blocksLeft;
+    int costPerVisit;
+    int overrun; // the code for running out of blocks
+    int exceeded; // 0, or the code of the limit passed
+};
+
+// libjpeg calls this before each step of reading the scans of a multi-scan
+// file (a row of blocks, or the markers up to the next scan), and before each
+// batch of rows it hands out. Holds no C++ object, as libjpeg's error exit
+// leaves it by longjmp.
+void CheckScanBudget(j_common_ptr common)
+{
+    auto* const info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* const budget = reinterpret_cast<TScanBudget*>(common->progress);
+    if (info->input_scan_number == budget->scansSeen)
+        return;
+    budget->scansSeen = info->input_scan_number;
+    for (int i = 0; i < info->comps_in_scan; ++i) {
+        const jpeg_component_info* const component = info->cur_comp_info[i];
+        budget->blocksLeft -=
+            int64_t{component->width_in_blocks} * int64_t{component->height_in_blocks} * budget->costPerVisit;
+    }
+    if (budget->scansSeen > kMaxJpegScans)
+        budget->exceeded = kJpegTooManyScans;
+    else if (budget->blocksLeft < 0)
+        budget->exceeded = budget->overrun;
+    if (budget->exceeded != 0)
+        common->err->error_exit(common);
 }
 
 // One libjpeg decompressor, destroyed on every path out of its owner.
@@ -93,14 +143,39 @@ public:
     TDecompressor& operator=(const TDecompressor&) = delete;
 
     jpeg_decompress_struct* Info() { return &info_; }
-    int Code() const { return errors_.manager.msg_code; }
+    // libjpeg's message code, or ours for a limit passed.
+    int Code() const { return budget_.exceeded != 0 ? budget_.exceeded : errors_.manager.msg_code; }
+
+    // After a failure: frees the picture's working memory (the coefficients
+    // of a multi-scan file) before what was not decoded is filled in, and
+    // returns the code of the failure.
+    int Abandon()
+    {
+        const int code = Code();
+        TryAbort(&info_);
+        return code;
+    }
+
+    // Puts the scans under their limits; after the header, before the
+    // decode starts.
+    void LimitScans()
+    {
+        bool multiple = false;
+        if (!TryHasMultipleScans(&info_, &multiple))
+            return;
+        budget_.manager.progress_monitor = CheckScanBudget;
+        budget_.blocksLeft = multiple ? kMaxJpegScanBlocks : kMaxJpegBlocks;
+        budget_.overrun = multiple ? kJpegTooMuchScanWork : kJpegTooManyBlocks;
+        budget_.costPerVisit = info_.arith_code ? kJpegArithmeticVisitCost : 1;
+        info_.progress = &budget_.manager;
+    }
 
     // Reads the markers up to the first scan. False when libjpeg refused them.
     bool ReadHeader(const QByteArray& compressed)
     {
         if (!TryCreate(&info_))
             return false;
-        info_.mem->max_memory_to_use = kMaxCoefficientMemory;
+        info_.mem->max_memory_to_use = kMaxJpegCoefficientMemory;
         return TryReadHeader(&info_, reinterpret_cast<const unsigned char*>(compressed.constData()),
                              static_cast<unsigned long>(compressed.size()));
     }
@@ -110,6 +185,7 @@ private:
     // create, so the struct starts zeroed.
     jpeg_decompress_struct info_{};
     TJpegErrorHandler errors_{};
+    TScanBudget budget_{};
 };
 
 void FillNeutral(QImage& bitmap, int fromRow, int toRow)
@@ -128,8 +204,8 @@ void FillNeutral(QImage& bitmap, int fromRow, int toRow)
     }
 }
 
-// libjpeg's map of evenly spaced greys (as its one-pass quantizer builds it),
-// set before decoding so that a failed start still shows grey.
+// The map of evenly spaced greys, the one libjpeg's one-pass quantizer
+// builds, set before decoding so that a failed start still shows grey.
 void SetGrayColourTable(QImage& bitmap)
 {
     QList<QRgb> table(kGrayLevels);
@@ -140,14 +216,33 @@ void SetGrayColourTable(QImage& bitmap)
     bitmap.setColorTable(table);
 }
 
-void SetColourTableFromLibjpeg(QImage& bitmap, const jpeg_decompress_struct& info)
+// Each of the 256 levels libjpeg decodes goes to the nearest grey of the map:
+// 236 levels come out exact, the other 20 one level off, half of them up and
+// half down. Dithering would spread that one level as noise over the whole
+// picture, and took more than twice as long as the rest of the decode.
+const std::array<uchar, 256>& GrayIndex()
 {
-    QList<QRgb> table(info.actual_number_of_colors);
-    for (int i = 0; i < info.actual_number_of_colors; ++i) {
-        const int gray = info.colormap[0][i];
-        table[i] = qRgb(gray, gray, gray);
+    static const std::array<uchar, 256> index = [] {
+        std::array<uchar, 256> table{};
+        for (int level = 0; level < 256; ++level)
+            table[size_t(level)] = uchar((level * (kGrayLevels - 1) + 127) / 255);
+        return table;
+    }();
+    return index;
+}
+
+// Turns decoded grey levels in these rows into indexes of the map.
+void MapGrays(QImage& bitmap, int fromRow, int toRow)
+{
+    const uchar* const index = GrayIndex().data();
+    uchar* const bits = bitmap.bits();
+    const qsizetype stride = bitmap.bytesPerLine();
+    const int width = bitmap.width();
+    for (int y = fromRow; y < toRow; ++y) {
+        uchar* const row = bits + stride * y;
+        for (int x = 0; x < width; ++x)
+            row[x] = index[row[x]];
     }
-    bitmap.setColorTable(table);
 }
 
 // libjpeg's CMYK rows (YCCK already converted) to RGB. Adobe's writers store
@@ -174,6 +269,15 @@ void CmykToRgb(const uchar* cmyk, uchar* out, int width, QImage::Format format, 
 }
 
 } // namespace
+
+std::string JpegLimitMessage(int code)
+{
+    if (code == kJpegTooManyScans)
+        return "JPEG image has more than " + std::to_string(kMaxJpegScans) + " scans";
+    if (code == kJpegTooMuchScanWork)
+        return "JPEG image has too many scans for its size";
+    return "JPEG image is too large to decode";
+}
 
 int64_t BitmapBytes(int64_t width, int64_t height, int bytesPerPixel)
 {
@@ -203,6 +307,7 @@ int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, 
     jpeg_decompress_struct* const info = decompressor.Info();
     if (!decompressor.ReadHeader(compressed))
         return decompressor.Code();
+    decompressor.LimitScans();
 
     // The same quality as djpeg's defaults.
     info->dct_method = JDCT_ISLOW;
@@ -215,8 +320,6 @@ int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, 
     if (gray) {
         bytesPerPixel = 1;
         info->out_color_space = JCS_GRAYSCALE;
-        info->quantize_colors = TRUE;
-        info->desired_number_of_colors = kGrayLevels;
     } else if (cmyk) {
         info->out_color_space = JCS_CMYK;
     } else {
@@ -236,33 +339,44 @@ int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, 
         SetGrayColourTable(bitmap);
 
     if (!TryStart(info)) {
+        const int code = decompressor.Abandon();
         FillNeutral(bitmap, 0, height);
-        return decompressor.Code();
+        return code;
     }
-    if (gray)
-        SetColourTableFromLibjpeg(bitmap, *info);
 
     uchar* const bits = bitmap.bits();
     const qsizetype stride = bitmap.bytesPerLine();
-    std::vector<uchar> cmykRows(cmyk ? size_t(width) * 4 * kRowsPerRead : 0);
-    JSAMPROW rows[kRowsPerRead];
+    const int rowsPerRead =
+        std::clamp(info->max_v_samp_factor * (DCTSIZE / int(info->scale_denom)), 1, kMaxRowsPerRead);
+    std::vector<uchar> cmykRows(cmyk ? size_t(width) * 4 * size_t(rowsPerRead) : 0);
+    JSAMPROW rows[kMaxRowsPerRead];
     while (int(info->output_scanline) < height) {
         const int top = int(info->output_scanline);
-        const int count = std::min(kRowsPerRead, height - top);
+        const int count = std::min(rowsPerRead, height - top);
         // Filled first: a failure inside the call may leave some rows unwritten.
-        FillNeutral(bitmap, top, top + count);
+        // Grey rows take the level of the neutral grey, which is mapped below
+        // like the decoded ones.
+        if (gray)
+            std::memset(bits + stride * top, kNeutralGray, size_t(stride) * size_t(count));
+        else
+            FillNeutral(bitmap, top, top + count);
         for (int i = 0; i < count; ++i)
             rows[i] = cmyk ? cmykRows.data() + size_t(width) * 4 * size_t(i) : bits + stride * (top + i);
         JDIMENSION read = 0;
         if (!TryReadRows(info, rows, JDIMENSION(count), &read)) {
+            const int code = decompressor.Abandon();
+            if (gray)
+                MapGrays(bitmap, top, top + count);
             FillNeutral(bitmap, top + count, height);
-            return decompressor.Code();
+            return code;
         }
+        if (gray)
+            MapGrays(bitmap, top, top + int(read));
         if (cmyk)
             for (JDIMENSION i = 0; i < read; ++i)
                 CmykToRgb(rows[i], bits + stride * (top + int(i)), width, format, info->saw_Adobe_marker);
         if (read == 0) { // only a suspending data source does this; ours never suspends
-            FillNeutral(bitmap, top + count, height);
+            FillNeutral(bitmap, top, height);
             return 0;
         }
     }
@@ -295,7 +409,7 @@ const QImage& TJPEGImage::Bitmap()
         decoded_ = true;
         const int code = DecodeJpegBitmap(compressed_, kJpegColourFormat, bitmap_);
         if (code != 0)
-            throw EJPEG(code);
+            throw code < 0 ? EJPEG(code, JpegLimitMessage(code)) : EJPEG(code);
     }
     return bitmap_;
 }

@@ -10,9 +10,12 @@ public:
 };
 
 // libjpeg refused the data; the message is "JPEG error #<libjpeg's code>".
+// A decode stopped by a limit of our own on its work has a negative code of
+// ours and a message that names the limit.
 class EJPEG : public EInvalidGraphic {
 public:
     explicit EJPEG(int code);
+    EJPEG(int code, const std::string& message);
     int Code() const { return code_; }
 
 private:

@@ -94,6 +94,79 @@ QByteArray CmykJpeg(const QImage& rgb, J_COLOR_SPACE jpegSpace, bool adobe)
     return result;
 }
 
+namespace {
+
+bool TryCompressTiny(jpeg_compress_struct* info, const uchar* pixels, int flags, unsigned char** output,
+                     unsigned long* size)
+{
+    if (setjmp(JpegErrorJump(reinterpret_cast<j_common_ptr>(info))))
+        return false;
+    const int components = flags & kTinyColour ? 3 : 1;
+    jpeg_create_compress(info);
+    jpeg_mem_dest(info, output, size);
+    info->image_width = 8;
+    info->image_height = 8;
+    info->input_components = components;
+    info->in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(info);
+    info->comp_info[0].h_samp_factor = 1;
+    info->comp_info[0].v_samp_factor = 1;
+    info->write_JFIF_header = FALSE;
+    info->arith_code = flags & kTinyArithmetic ? TRUE : FALSE;
+    info->optimize_coding = info->arith_code ? FALSE : TRUE;
+    if (flags & kTinyProgressive)
+        jpeg_simple_progression(info);
+    jpeg_start_compress(info, TRUE);
+    while (info->next_scanline < info->image_height) {
+        JSAMPROW row = const_cast<uchar*>(pixels + size_t(info->next_scanline) * 8 * size_t(components));
+        jpeg_write_scanlines(info, &row, 1);
+    }
+    jpeg_finish_compress(info);
+    return true;
+}
+
+} // namespace
+
+QByteArray TinyJpeg(int width, int height, int flags)
+{
+    const std::vector<uchar> pixels(64 * 3, 128);
+    TJpegErrorHandler errors{};
+    jpeg_compress_struct info{};
+    info.err = InitJpegErrorHandler(errors);
+    unsigned char* output = nullptr;
+    unsigned long size = 0;
+    const bool ok = TryCompressTiny(&info, pixels.data(), flags, &output, &size);
+    jpeg_destroy_compress(&info);
+    QByteArray jpeg = ok ? QByteArray(reinterpret_cast<const char*>(output), qsizetype(size)) : QByteArray();
+    std::free(output);
+    if (!ok)
+        throw std::runtime_error("tiny test JPEG not written");
+    if (flags & kTinyFirstScanOnly) {
+        for (const TJpegSegment& segment : JpegSegments(jpeg))
+            if (segment.marker == 0xDA) {
+                jpeg = jpeg.left(segment.offset + segment.size) + QByteArray("\xFF\xD9", 2);
+                break;
+            }
+    }
+    return WithFrameSize(jpeg, width, height);
+}
+
+QByteArray ManyScanJpeg(int width, int height, int scans)
+{
+    QByteArray jpeg = TinyJpeg(width, height, kTinyProgressive);
+    int present = 0;
+    for (const TJpegSegment& segment : JpegSegments(jpeg))
+        present += segment.marker == 0xDA;
+    // A DC refinement scan of component 1 (Ss = Se = 0, Ah = 1, Al = 0) needs
+    // no Huffman table; without data libjpeg reads it as zeros.
+    const QByteArray refinement("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x10", 10);
+    const int end = FindSegment(jpeg, 0xD9);
+    QByteArray extra;
+    for (int i = present; i < scans; ++i)
+        extra += refinement;
+    return jpeg.insert(end, extra);
+}
+
 std::vector<TJpegSegment> JpegSegments(const QByteArray& jpeg)
 {
     std::vector<TJpegSegment> segments;
@@ -136,7 +209,8 @@ namespace {
 int FrameOffset(const QByteArray& jpeg)
 {
     for (const TJpegSegment& segment : JpegSegments(jpeg))
-        if (segment.marker >= 0xC0 && segment.marker <= 0xC2)
+        if (segment.marker >= 0xC0 && segment.marker <= 0xCF && segment.marker != 0xC4 && segment.marker != 0xC8 &&
+            segment.marker != 0xCC) // SOFn, not DHT, JPG or DAC
             return segment.offset;
     throw std::runtime_error("no SOF in the test JPEG");
 }

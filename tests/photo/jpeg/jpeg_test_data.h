@@ -39,6 +39,24 @@ QByteArray InsertedAfterFirstScan(QByteArray jpeg, const QByteArray& segment);
 QByteArray SecondFrameSegment(const QByteArray& jpeg); // a copy of the file's own SOF
 QByteArray BogusHuffmanSegment(); // a DHT whose counts promise more than 256 codes
 
+// Files of a few hundred bytes that promise far more work than they hold:
+// the smallest JPEG libjpeg writes for an 8 x 8 mid-grey picture (Huffman
+// tables fitted to the data, no JFIF marker), its frame then made to declare
+// width x height. By default one grey component in one scan; the flags add
+// to that.
+enum : int {
+    kTinyColour = 1,        // three components, without chroma subsampling (4:4:4)
+    kTinyProgressive = 2,   // libjpeg's standard progressive scans
+    kTinyArithmetic = 4,    // arithmetic coding instead of Huffman tables
+    kTinyFirstScanOnly = 8, // a progressive file cut after its first scan
+};
+QByteArray TinyJpeg(int width, int height, int flags = 0);
+
+// A progressive grey picture with `scans` scans in all: the standard ones,
+// then DC refinement scans without data, each of which makes libjpeg walk
+// every block of the picture again.
+QByteArray ManyScanJpeg(int width, int height, int scans);
+
 // Mean absolute difference of the RGB channels; the images must be the same size.
 double MeanAbsDiff(const QImage& a, const QImage& b);
 

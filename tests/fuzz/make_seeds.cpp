@@ -1,0 +1,212 @@
+// Writes the seed corpus of the fuzz targets: our reader fixtures, pictures
+// made here, settings files like the program's own, and the number texts of
+// the number rules. Run by hand when the seeds change:
+//   make_fuzz_seeds tests/fuzz
+// Seeds go to corpus/<target>, except pictures that declare a large size:
+// those go to large/<target>, which the tests replay but fuzzing runs leave
+// out, as each costs seconds there. Inputs found by fuzzing are added by
+// hand, named by what they found, and never rewritten here.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "jpeg_encode.h"
+#include "jpeg_test_data.h"
+
+namespace {
+
+QString fuzzFolder;
+int failures = 0;
+
+void WriteTo(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    QFile file(fuzzFolder + "/" + folder + "/seed-" + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+        ++failures;
+    }
+}
+
+void Write(const QString& target, const QString& name, const QByteArray& bytes)
+{
+    WriteTo("corpus/" + target, name, bytes);
+}
+
+void WriteLarge(const QString& target, const QString& name, const QByteArray& bytes)
+{
+    WriteTo("large/" + target, name, bytes);
+}
+
+// The picture target's first byte picks the extension (see picture_fuzz.cpp).
+QByteArray Picture(char extension, const QByteArray& file)
+{
+    return QByteArray(1, extension) + file;
+}
+
+constexpr char kJpg = 0, kBmp = 2, kIco = 3, kWmf = 4, kEmf = 5;
+
+void WritePictures()
+{
+    // The fixtures of the reader tests, each under its own extension.
+    const struct {
+        const char* folder;
+        const char* suffix;
+        char extension;
+    } fixtureKinds[] = {
+        {KVADREL_JPEG_FIXTURES, "jpg", kJpg}, {KVADREL_READER_FIXTURES, "bmp", kBmp},
+        {KVADREL_READER_FIXTURES, "ico", kIco}, {KVADREL_READER_FIXTURES, "wmf", kWmf},
+        {KVADREL_READER_FIXTURES, "emf", kEmf},
+    };
+    for (const auto& kind : fixtureKinds) {
+        const QDir folder(kind.folder);
+        for (const QString& name : folder.entryList({QString("*.") + kind.suffix}, QDir::Files, QDir::Name)) {
+            QFile file(folder.filePath(name));
+            if (!file.open(QIODevice::ReadOnly)) {
+                ++failures;
+                continue;
+            }
+            const QString seed = QString(kind.suffix) + "-" + QFileInfo(name).completeBaseName();
+            if (name.startsWith("huge"))
+                WriteLarge("picture", seed, Picture(kind.extension, file.readAll()));
+            else
+                Write("picture", seed, Picture(kind.extension, file.readAll()));
+        }
+    }
+
+    // Small photos of each kind libjpeg reads.
+    const QImage photo = TestPhoto(24, 16);
+    Write("picture", "jpg-baseline", Picture(kJpg, TestJpeg(24, 16, false)));
+    Write("picture", "jpg-progressive", Picture(kJpg, TestJpeg(24, 16, true)));
+    Write("picture", "jpg-grey", Picture(kJpg, TestJpeg(24, 16, false, true)));
+    Write("picture", "jpg-grey-progressive", Picture(kJpg, TestJpeg(24, 16, true, true)));
+    Write("picture", "jpg-cmyk-adobe", Picture(kJpg, CmykJpeg(photo, JCS_CMYK, true)));
+    Write("picture", "jpg-ycck", Picture(kJpg, CmykJpeg(photo, JCS_YCCK, true)));
+    Write("picture", "jpg-arithmetic", Picture(kJpg, TinyJpeg(8, 8, kTinyArithmetic | kTinyColour)));
+    Write("picture", "jpg-arithmetic-progressive", Picture(kJpg, TinyJpeg(8, 8, kTinyArithmetic | kTinyProgressive)));
+
+    // Few bytes that promise much work: each must stay within the limits.
+    Write("picture", "jpg-101-scans", Picture(kJpg, ManyScanJpeg(64, 48, 101)));
+    Write("picture", "jpg-progressive-23000",
+          Picture(kJpg, TinyJpeg(23000, 23000, kTinyProgressive | kTinyFirstScanOnly)));
+    Write("picture", "jpg-colour-444-65500", Picture(kJpg, TinyJpeg(65500, 65500, kTinyColour)));
+    Write("picture", "jpg-arithmetic-65500", Picture(kJpg, TinyJpeg(65500, 65500, kTinyArithmetic)));
+    WriteLarge("picture", "jpg-1000-scans-16384", Picture(kJpg, ManyScanJpeg(16384, 16384, 1000)));
+    WriteLarge("picture", "jpg-grey-16384", Picture(kJpg, TinyJpeg(16384, 16384)));
+    WriteLarge("picture", "jpg-grey-65500", Picture(kJpg, TinyJpeg(65500, 65500)));
+    WriteLarge("picture", "jpg-arithmetic-progressive-16384",
+               Picture(kJpg, TinyJpeg(16384, 16384, kTinyArithmetic | kTinyProgressive)));
+
+    // A bitmap as Qt writes it.
+    QByteArray bmp;
+    {
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "BMP");
+    }
+    Write("picture", "bmp-qt-24", Picture(kBmp, bmp));
+}
+
+// The settings target's input: section, key, value length, value, file (see
+// settings_fuzz.cpp).
+QByteArray Settings(uint8_t section, uint8_t key, const QByteArray& value, const QByteArray& file)
+{
+    QByteArray input;
+    input += char(section);
+    input += char(key);
+    input += char(value.size());
+    return input + value + file;
+}
+
+void WriteSettings()
+{
+    // What the program writes at exit, in the order of its writes.
+    const QByteArray own = "[Pap]\nbredde=400\nh\xF8jde=400\n\n[Udsk\xE6ring]\nbredde=280\nh\xF8jde=188\n\n"
+                           "[Foto]\nbilledfil=/home/framer/photos/mat 1.jpg\n\n[Indstilling]\nl\xE5s forhold=1\n\n"
+                           "[Form]\nh\xF8jde=630\nbredde=720\ntop=100\nvenstre=380\n";
+    QByteArray crlf = own;
+    crlf.replace("\n", "\r\n");
+    Write("settings", "own", Settings(4, 0, "-12", own));
+    Write("settings", "own-crlf", Settings(1, 3, "420", crlf));
+    Write("settings", "own-bom", Settings(2, 2, "0x20", "\xEF\xBB\xBF" + own));
+    Write("settings", "empty", Settings(0, 1, "380", ""));
+    Write("settings", "named-key", Settings(0x80, 0x81, "new value", own));
+    Write("settings", "duplicates",
+          Settings(0, 0, "7", "[Form]\ntop=1\nTOP=2\n[form]\ntop=3\nventre=4\n[Form]\nvenstre=5\n"));
+    Write("settings", "comments-and-blanks",
+          Settings(3, 4, "0", "; made by hand\n\n  [ Indstilling ]  \n  l\xE5s forhold =  1  \n# last\n"));
+    Write("settings", "before-first-section",
+          Settings(6, 5, "a.jpg", "billedfil=before.jpg\nother=1\n[Foto]\nbilledfil=after.jpg\n"));
+    Write("settings", "quotes-and-odd-lines",
+          Settings(4, 5, "\"quoted\"", "[Foto]\nbilledfil=\"c:\\a b.jpg\"\nno equals sign\n=no key\n[]\nx=1\n[open\n"));
+    Write("settings", "long-value",
+          Settings(4, 5, QByteArray(200, 'v'), "[Foto]\nbilledfil=" + QByteArray(3000, 'x') + "\n"));
+}
+
+// The number target reads its input as a text, and its first bytes as
+// numbers: a width and a count of decimals, then a 64-bit float or two
+// 64-bit integers (see number_text_fuzz.cpp).
+QByteArray Real(int8_t width, int8_t decimals, double value)
+{
+    QByteArray input(2 + sizeof value, '\0');
+    input[0] = char(width);
+    input[1] = char(decimals);
+    std::memcpy(input.data() + 2, &value, sizeof value);
+    return input;
+}
+
+QByteArray Quotient(int8_t width, int8_t decimals, int64_t numerator, int64_t denominator)
+{
+    QByteArray input(2 + 2 * sizeof(int64_t), '\0');
+    input[0] = char(width);
+    input[1] = char(decimals);
+    std::memcpy(input.data() + 2, &numerator, sizeof numerator);
+    std::memcpy(input.data() + 10, &denominator, sizeof denominator);
+    return input;
+}
+
+void WriteNumbers()
+{
+    const char* const texts[] = {"120",       "  120",      "120 ",        "-35",         "+35",   "-35mm",
+                                 "12.7",      "12,7",       "1e3",         "abc",         "-",     "- 3",
+                                 "-$10",      "$",          "0x",          "0",           "-0",    "007",
+                                 "$1F",       "0x1f",       "x1F",         "$FFFFFFFF",   "$100000000",
+                                 "2147483647", "2147483648", "-2147483648", "-2147483649", "99999999999"};
+    int i = 0;
+    for (const char* text : texts)
+        Write("number_text", QString("text-%1").arg(i++, 2, 10, QChar('0')), text);
+    Write("number_text", "real-6.35", Real(5, 1, 6.35));
+    Write("number_text", "real-minus-0.04", Real(5, 1, -0.04));
+    Write("number_text", "real-1.125", Real(4, 2, 1.125));
+    Write("number_text", "real-2.5", Real(0, 0, 2.5));
+    Write("number_text", "real-1e40", Real(5, 1, 1e40));
+    Write("number_text", "real-half-to-even", Real(5, 0, 50.5));
+    Write("number_text", "quotient-495-13", Quotient(5, 1, 495, 13));
+    Write("number_text", "quotient-600-402", Quotient(4, 2, 600, 402));
+    Write("number_text", "quotient-75-25.4-300", Quotient(5, 1, 75 * 254, 3000));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds <tests/fuzz folder>\n");
+        return 2;
+    }
+    fuzzFolder = QString::fromLocal8Bit(argv[1]);
+    for (const char* folder : {"corpus/picture", "corpus/settings", "corpus/number_text", "large/picture"})
+        QDir(fuzzFolder).mkpath(folder);
+    WritePictures();
+    WriteSettings();
+    WriteNumbers();
+    return failures == 0 ? 0 : 1;
+}
