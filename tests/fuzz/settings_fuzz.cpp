@@ -98,14 +98,6 @@ bool SameName(const std::string& a, const std::string& b)
     return true;
 }
 
-// The writer may move a key before the first section to the top of the file,
-// where a name that begins with the bytes of a UTF-8 mark then loses them.
-// Passed over until the writer keeps every line in its place.
-bool LosesLeadingMark(const TKey& key)
-{
-    return key.section.empty() && key.key.compare(0, 3, "\xEF\xBB\xBF") == 0;
-}
-
 std::string Read(const TKey& key, const std::string& path)
 {
     return GetPrivateProfileString(key.section, key.key, "\x01 absent", path);
@@ -158,11 +150,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const std::string wanted = value.substr(0, kMaxProfileValue);
     const std::string got = Read(written, path);
-    if (got != wanted && !LosesLeadingMark(written))
+    if (got != wanted)
         Broken("a written value reads back", written, got, wanted);
     for (size_t i = 0; i < keys.size(); ++i) {
-        if ((SameName(keys[i].section, written.section) && SameName(keys[i].key, written.key)) ||
-            LosesLeadingMark(keys[i]))
+        if (SameName(keys[i].section, written.section) && SameName(keys[i].key, written.key))
             continue;
         const std::string after = Read(keys[i], path);
         if (after != before[i])
