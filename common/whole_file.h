@@ -5,6 +5,7 @@
 // without a writer is refused instead of hanging the open.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -47,8 +48,8 @@ private:
 // Reads the file at `path` into `bytes`, any byte container with size(),
 // resize(), data() and clear() (std::string, QByteArray), in one buffer sized
 // by the file. A file over `maxBytes` is refused unread; a file that grows
-// while it is read is read on to its end, but never more than 64 KiB past the
-// limit, so that an endless file ends too. `permissions`, when given, gets the
+// while it is read is read on to its end, but never past the limit, so that an
+// endless file ends too. A file read whole takes a buffer of exactly its size. `permissions`, when given, gets the
 // file's permission bits. On any status but Read, `bytes` is empty. Memory that
 // runs out throws what the container throws.
 template <typename Bytes>
@@ -72,19 +73,31 @@ WholeFileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::int64_
     bytes.resize(static_cast<Size>(file.Size()));
     std::int64_t filled = 0;
     for (;;) {
-        // The file may have grown since it was opened: read on until it ends,
-        // but not past the limit.
-        if (filled == static_cast<std::int64_t>(bytes.size())) {
-            if (filled > maxBytes)
-                return fail(WholeFileStatus::TooLarge);
-            bytes.resize(bytes.size() + 65536);
+        const std::int64_t room = static_cast<std::int64_t>(bytes.size()) - filled;
+        if (room > 0) {
+            const std::int64_t got = file.ReadSome(bytes.data() + filled, static_cast<std::size_t>(room));
+            if (got < 0)
+                return fail(WholeFileStatus::ReadFailed);
+            if (got == 0)
+                break;
+            filled += got;
+            continue;
         }
-        const std::int64_t got =
-            file.ReadSome(bytes.data() + filled, static_cast<std::size_t>(static_cast<std::int64_t>(bytes.size()) - filled));
+        // The buffer is full: the file may have grown since it was opened.
+        // A read into a small buffer of its own tells, so that a file that
+        // did not grow sits in a buffer of exactly its size, with no spare
+        // room behind its last byte. One that grew is read on to its end, but
+        // not past the limit.
+        char more[4096];
+        const std::int64_t got = file.ReadSome(more, sizeof more);
         if (got < 0)
             return fail(WholeFileStatus::ReadFailed);
         if (got == 0)
             break;
+        if (filled + got > maxBytes)
+            return fail(WholeFileStatus::TooLarge);
+        bytes.resize(static_cast<Size>(filled + got));
+        std::memcpy(bytes.data() + filled, more, static_cast<std::size_t>(got));
         filled += got;
     }
     bytes.resize(static_cast<Size>(filled));
