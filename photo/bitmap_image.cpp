@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "bitmap_rows.h"
 #include "little_endian.h"
 #include "picture_errors.h"
 
@@ -122,7 +123,7 @@ std::unique_ptr<TBitmapImage> TBitmapImage::FromBytes(const QByteArray& bytes)
         if (width * rows > kMaxCompressedPixels)
             Invalid();
     } else {
-        const int64_t rowBytes = (width * bits + 31) / 32 * 4;
+        const int64_t rowBytes = BitmapRowBytes(width, bits);
         if (rowBytes * rows > size - pixelOffset)
             Invalid();
     }

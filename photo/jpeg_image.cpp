@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "jpeg_error_handler.h"
+#include "bitmap_rows.h"
 #include "large_bitmap.h"
 #include "picture_errors.h"
 
@@ -135,12 +136,12 @@ void CheckScanBudget(j_common_ptr common)
 }
 
 // One libjpeg decompressor, destroyed on every path out of its owner.
-class TDecompressor {
+class Decompressor {
 public:
-    TDecompressor() { info_.err = InitJpegErrorHandler(errors_); }
-    ~TDecompressor() { jpeg_destroy_decompress(&info_); }
-    TDecompressor(const TDecompressor&) = delete;
-    TDecompressor& operator=(const TDecompressor&) = delete;
+    Decompressor() { info_.err = InitJpegErrorHandler(errors_); }
+    ~Decompressor() { jpeg_destroy_decompress(&info_); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
 
     jpeg_decompress_struct* Info() { return &info_; }
     // libjpeg's message code, or ours for a limit passed.
@@ -184,7 +185,7 @@ private:
     // jpeg_destroy_decompress is safe on a zeroed struct, also after a failed
     // create, so the struct starts zeroed.
     jpeg_decompress_struct info_{};
-    TJpegErrorHandler errors_{};
+    JpegErrorHandler errors_{};
     TScanBudget budget_{};
 };
 
@@ -281,7 +282,7 @@ std::string JpegLimitMessage(int code)
 
 int64_t BitmapBytes(int64_t width, int64_t height, int bytesPerPixel)
 {
-    return (width * bytesPerPixel + 3) / 4 * 4 * height;
+    return BitmapRowBytes(width, 8 * bytesPerPixel) * height;
 }
 
 int32_t ScaledJpegSide(int32_t side, int denominator)
@@ -303,7 +304,7 @@ int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, 
     bitmap = QImage();
     if (compressed.isEmpty())
         return 0;
-    TDecompressor decompressor;
+    Decompressor decompressor;
     jpeg_decompress_struct* const info = decompressor.Info();
     if (!decompressor.ReadHeader(compressed))
         return decompressor.Code();
@@ -389,7 +390,7 @@ std::unique_ptr<TJPEGImage> TJPEGImage::FromBytes(QByteArray compressed)
 {
     int32_t width = 0, height = 0;
     if (!compressed.isEmpty()) {
-        TDecompressor decompressor;
+        Decompressor decompressor;
         if (!decompressor.ReadHeader(compressed))
             throw EJPEG(decompressor.Code());
         width = int32_t(decompressor.Info()->image_width);

@@ -54,7 +54,7 @@ constexpr int64_t kMaxJpegBlocks = 128'000'000;
 // rare (browsers do not show them); a 24-megapixel progressive one still fits.
 constexpr int kJpegArithmeticVisitCost = 16;
 
-// The bytes a QImage of that size and depth takes (scanlines padded to 4 bytes).
+// The bytes a QImage of that size and depth takes, its rows padded.
 int64_t BitmapBytes(int64_t width, int64_t height, int bytesPerPixel);
 
 // libjpeg's scaled size: the full size divided by `denominator`, rounded up.
@@ -106,7 +106,6 @@ public:
 
 private:
     TJPEGImage(QByteArray compressed, int32_t width, int32_t height);
-    void Decode();
 
     QByteArray compressed_;
     int32_t width_;

@@ -16,7 +16,7 @@ j_common_ptr Common(jpeg_compress_struct* info)
 
 // A growing malloc'd buffer. libjpeg's own memory destination loses track of
 // its buffer when compression fails part-way; this one stays ours to free.
-struct TMemoryDestination {
+struct MemoryDestination {
     jpeg_destination_mgr manager;
     unsigned char* data;
     size_t capacity;
@@ -25,14 +25,14 @@ struct TMemoryDestination {
 
 constexpr size_t kFirstCapacity = 64 * 1024;
 
-TMemoryDestination* Destination(j_compress_ptr info)
+MemoryDestination* Destination(j_compress_ptr info)
 {
-    return reinterpret_cast<TMemoryDestination*>(info->dest);
+    return reinterpret_cast<MemoryDestination*>(info->dest);
 }
 
 void InitDestination(j_compress_ptr info)
 {
-    TMemoryDestination* destination = Destination(info);
+    MemoryDestination* destination = Destination(info);
     destination->data = static_cast<unsigned char*>(std::malloc(kFirstCapacity));
     if (destination->data == nullptr)
         ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);
@@ -44,7 +44,7 @@ void InitDestination(j_compress_ptr info)
 boolean GrowDestination(j_compress_ptr info)
 {
     // libjpeg calls this only with the whole buffer full.
-    TMemoryDestination* destination = Destination(info);
+    MemoryDestination* destination = Destination(info);
     const size_t capacity = destination->capacity * 2;
     auto* grown = static_cast<unsigned char*>(std::realloc(destination->data, capacity));
     if (grown == nullptr)
@@ -58,11 +58,11 @@ boolean GrowDestination(j_compress_ptr info)
 
 void TermDestination(j_compress_ptr info)
 {
-    TMemoryDestination* destination = Destination(info);
+    MemoryDestination* destination = Destination(info);
     destination->size = destination->capacity - destination->manager.free_in_buffer;
 }
 
-struct TEncodeJob {
+struct EncodeJob {
     const uchar* bits;
     qsizetype stride;
     JDIMENSION width;
@@ -75,7 +75,7 @@ struct TEncodeJob {
 
 // The whole compression under one setjmp; no C++ objects live here, so
 // libjpeg's longjmp back skips no destructor.
-bool TryCompress(jpeg_compress_struct* info, const TEncodeJob* job, TMemoryDestination* destination)
+bool TryCompress(jpeg_compress_struct* info, const EncodeJob* job, MemoryDestination* destination)
 {
     if (setjmp(JpegErrorJump(Common(info))))
         return false;
@@ -106,7 +106,7 @@ QByteArray EncodeJpeg(const QImage& image, int quality, bool progressive)
         return {};
     const bool gray = image.format() == QImage::Format_Grayscale8;
     const QImage source = gray ? image : image.convertToFormat(QImage::Format_RGB888);
-    const TEncodeJob job{source.constBits(),
+    const EncodeJob job{source.constBits(),
                          source.bytesPerLine(),
                          JDIMENSION(source.width()),
                          JDIMENSION(source.height()),
@@ -115,10 +115,10 @@ QByteArray EncodeJpeg(const QImage& image, int quality, bool progressive)
                          quality,
                          progressive};
 
-    TJpegErrorHandler errors{};
+    JpegErrorHandler errors{};
     jpeg_compress_struct info{};
     info.err = InitJpegErrorHandler(errors);
-    TMemoryDestination destination{};
+    MemoryDestination destination{};
     destination.manager.init_destination = InitDestination;
     destination.manager.empty_output_buffer = GrowDestination;
     destination.manager.term_destination = TermDestination;

@@ -1,6 +1,8 @@
 #pragma once
-// A large synthetic photo for the benchmarks.
+// A synthetic photo for the tests and the benchmarks.
 #include <QImage>
+#include <cstdint>
 
-// Smooth gradients with sensor-like noise: compresses like a real photo.
-QImage PhotoLikeImage(int width, int height);
+// Smooth RGB888 gradients with a little sensor-like noise, different for each
+// seed: it compresses and decodes like a real photo, and any size can be had.
+QImage PhotoLikeImage(int width, int height, uint32_t seed = 1);

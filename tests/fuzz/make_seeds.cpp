@@ -83,7 +83,7 @@ void WritePictures()
     }
 
     // Small photos of each kind libjpeg reads.
-    const QImage photo = TestPhoto(24, 16);
+    const QImage photo = PhotoLikeImage(24, 16);
     Write("picture", "jpg-baseline", Picture(kJpg, TestJpeg(24, 16, false)));
     Write("picture", "jpg-progressive", Picture(kJpg, TestJpeg(24, 16, true)));
     Write("picture", "jpg-grey", Picture(kJpg, TestJpeg(24, 16, false, true)));

@@ -105,7 +105,7 @@ TEST(JpegLoad, RefusedHeaderThrowsLibjpegsCode)
 // The damaged files of fixtures/, each loaded and, when it loads, drawn twice.
 TEST(JpegFixtures, EachGivesAPictureOrLibjpegsCode)
 {
-    for (const TJpegFixture& fixture : JpegFixtures()) {
+    for (const JpegFixture& fixture : JpegFixtures()) {
         SCOPED_TRACE(fixture.name);
         const QByteArray bytes = ReadFixture(fixture.name);
         EXPECT_LT(bytes.size(), 1024);
@@ -142,7 +142,7 @@ class JpegColourDecode : public testing::TestWithParam<TColourCase> {};
 TEST_P(JpegColourDecode, MatchesTheSourcePhoto)
 {
     const TColourCase& c = GetParam();
-    const QImage source = TestPhoto(203, 131); // odd sizes: partial MCUs
+    const QImage source = PhotoLikeImage(203, 131); // odd sizes: partial MCUs
     const QByteArray jpeg = EncodeJpeg(source, 90, c.progressive);
     QImage bitmap;
     ASSERT_EQ(DecodeJpegBitmap(jpeg, c.format, bitmap), 0);
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(, JpegColourDecode,
 
 TEST(JpegDecode, PictureDrawsInTheChosenFormatOnce)
 {
-    const QImage source = TestPhoto(64, 48);
+    const QImage source = PhotoLikeImage(64, 48);
     const auto picture = Load(EncodeJpeg(source, 90, true));
     const QImage& bitmap = picture->Bitmap();
     EXPECT_EQ(bitmap.format(), kJpegColourFormat);
@@ -178,7 +178,7 @@ TEST(JpegDecode, PictureDrawsInTheChosenFormatOnce)
 TEST(JpegDecode, LargePhotoInHugePageMemoryMatchesTheSource)
 {
     // Above a few megabytes the bitmap lives in memory of its own mapping.
-    const QImage source = TestPhoto(1600, 1200);
+    const QImage source = PhotoLikeImage(1600, 1200);
     const auto picture = Load(EncodeJpeg(source, 90, false));
     const QImage& bitmap = picture->Bitmap();
     ASSERT_EQ(bitmap.size(), source.size());
@@ -191,7 +191,7 @@ TEST(JpegDecode, LargePhotoInHugePageMemoryMatchesTheSource)
 TEST(JpegDecode, GrayscaleGivesAtMost236Greys)
 {
     for (bool progressive : {false, true}) {
-        const QImage source = TestPhoto(120, 80).convertToFormat(QImage::Format_Grayscale8);
+        const QImage source = PhotoLikeImage(120, 80).convertToFormat(QImage::Format_Grayscale8);
         const auto picture = Load(EncodeJpeg(source, 90, progressive));
         const QImage& bitmap = picture->Bitmap();
         ASSERT_EQ(bitmap.format(), QImage::Format_Indexed8);
@@ -205,7 +205,7 @@ TEST(JpegDecode, GrayscaleGivesAtMost236Greys)
 
 TEST(JpegDecode, FourComponentInksBecomeRgb)
 {
-    const QImage source = TestPhoto(48, 40);
+    const QImage source = PhotoLikeImage(48, 40);
     struct {
         const char* name;
         J_COLOR_SPACE space;
@@ -247,7 +247,7 @@ TEST(JpegDecode, PixelsDecodedBeforeAFailureStay)
 {
     // A single-scan file has all its rows decoded before libjpeg reads the
     // markers behind the scan.
-    const QImage source = TestPhoto(64, 48);
+    const QImage source = PhotoLikeImage(64, 48);
     const QByteArray baseline = EncodeJpeg(source, 90, false);
     const int end = FindSegment(baseline, 0xD9);
     const QByteArray damaged = QByteArray(baseline).insert(end, SecondFrameSegment(baseline));

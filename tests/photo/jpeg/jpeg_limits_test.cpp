@@ -183,7 +183,7 @@ TEST(JpegGrey, EachLevelShowsAsTheNearestGreyWithoutDither)
 // grey, not a raw level read as an index.
 TEST(JpegGrey, FailureKeepsDecodedGreysAndShowsTheRestMidGrey)
 {
-    const QImage source = TestPhoto(64, 48).convertToFormat(QImage::Format_Grayscale8);
+    const QImage source = PhotoLikeImage(64, 48).convertToFormat(QImage::Format_Grayscale8);
     const QByteArray baseline = EncodeJpeg(source, 90, false);
     const QByteArray progressive = EncodeJpeg(source, 90, true);
     const int end = FindSegment(baseline, 0xD9);

@@ -39,7 +39,7 @@ TEST(JpegMutation, DamagedFilesGiveAPictureOrEJPEG)
         TestJpeg(16, 16, false),
         TestJpeg(24, 17, true),
         TestJpeg(16, 8, true, true),
-        CmykJpeg(TestPhoto(16, 16), JCS_YCCK, true),
+        CmykJpeg(PhotoLikeImage(16, 16), JCS_YCCK, true),
     };
     std::mt19937 random(20240611);
     int loaded = 0, drawn = 0, refused = 0;

@@ -8,31 +8,12 @@
 #include <stdexcept>
 
 #include "jpeg_encode.h"
+#include "photo_like_image.h"
 #include "jpeg_error_handler.h"
-
-QImage TestPhoto(int width, int height, uint32_t seed)
-{
-    QImage image(width, height, QImage::Format_RGB888);
-    uint32_t noise = seed * 2654435761u + 1;
-    for (int y = 0; y < height; ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int jitter = int(noise >> 29) - 4; // -4..3
-            const int r = 40 + 170 * x / std::max(1, width - 1) + jitter;
-            const int g = 60 + 150 * y / std::max(1, height - 1) + jitter;
-            const int b = 200 - 120 * (x + y) / std::max(1, width + height - 2) + jitter;
-            row[3 * x] = uchar(std::clamp(r, 0, 255));
-            row[3 * x + 1] = uchar(std::clamp(g, 0, 255));
-            row[3 * x + 2] = uchar(std::clamp(b, 0, 255));
-        }
-    }
-    return image;
-}
 
 QByteArray TestJpeg(int width, int height, bool progressive, bool grayscale)
 {
-    const QImage photo = TestPhoto(width, height);
+    const QImage photo = PhotoLikeImage(width, height);
     return EncodeJpeg(grayscale ? photo.convertToFormat(QImage::Format_Grayscale8) : photo, 90, progressive);
 }
 
@@ -78,7 +59,7 @@ QByteArray CmykJpeg(const QImage& rgb, J_COLOR_SPACE jpegSpace, bool adobe)
             ink[3] = adobe ? 255 : 0;
         }
     }
-    TJpegErrorHandler errors{};
+    JpegErrorHandler errors{};
     jpeg_compress_struct info{};
     info.err = InitJpegErrorHandler(errors);
     unsigned char* output = nullptr;
@@ -130,7 +111,7 @@ bool TryCompressTiny(jpeg_compress_struct* info, const uchar* pixels, int flags,
 QByteArray TinyJpeg(int width, int height, int flags)
 {
     const std::vector<uchar> pixels(64 * 3, 128);
-    TJpegErrorHandler errors{};
+    JpegErrorHandler errors{};
     jpeg_compress_struct info{};
     info.err = InitJpegErrorHandler(errors);
     unsigned char* output = nullptr;
@@ -142,7 +123,7 @@ QByteArray TinyJpeg(int width, int height, int flags)
     if (!ok)
         throw std::runtime_error("tiny test JPEG not written");
     if (flags & kTinyFirstScanOnly) {
-        for (const TJpegSegment& segment : JpegSegments(jpeg))
+        for (const JpegSegment& segment : JpegSegments(jpeg))
             if (segment.marker == 0xDA) {
                 jpeg = jpeg.left(segment.offset + segment.size) + QByteArray("\xFF\xD9", 2);
                 break;
@@ -155,7 +136,7 @@ QByteArray ManyScanJpeg(int width, int height, int scans)
 {
     QByteArray jpeg = TinyJpeg(width, height, kTinyProgressive);
     int present = 0;
-    for (const TJpegSegment& segment : JpegSegments(jpeg))
+    for (const JpegSegment& segment : JpegSegments(jpeg))
         present += segment.marker == 0xDA;
     // A DC refinement scan of component 1 (Ss = Se = 0, Ah = 1, Al = 0) needs
     // no Huffman table; without data libjpeg reads it as zeros.
@@ -167,9 +148,9 @@ QByteArray ManyScanJpeg(int width, int height, int scans)
     return jpeg.insert(end, extra);
 }
 
-std::vector<TJpegSegment> JpegSegments(const QByteArray& jpeg)
+std::vector<JpegSegment> JpegSegments(const QByteArray& jpeg)
 {
-    std::vector<TJpegSegment> segments;
+    std::vector<JpegSegment> segments;
     const auto byte = [&](int i) { return uint8_t(jpeg[i]); };
     int at = 0;
     const int end = int(jpeg.size());
@@ -198,7 +179,7 @@ std::vector<TJpegSegment> JpegSegments(const QByteArray& jpeg)
 
 int FindSegment(const QByteArray& jpeg, uint8_t marker, int nth)
 {
-    for (const TJpegSegment& segment : JpegSegments(jpeg))
+    for (const JpegSegment& segment : JpegSegments(jpeg))
         if (segment.marker == marker && nth-- == 0)
             return segment.offset;
     return -1;
@@ -208,7 +189,7 @@ namespace {
 
 int FrameOffset(const QByteArray& jpeg)
 {
-    for (const TJpegSegment& segment : JpegSegments(jpeg))
+    for (const JpegSegment& segment : JpegSegments(jpeg))
         if (segment.marker >= 0xC0 && segment.marker <= 0xCF && segment.marker != 0xC4 && segment.marker != 0xC8 &&
             segment.marker != 0xCC) // SOFn, not DHT, JPG or DAC
             return segment.offset;
@@ -244,7 +225,7 @@ QByteArray CutAfterScanHeader(const QByteArray& jpeg)
 QByteArray InsertedAfterFirstScan(QByteArray jpeg, const QByteArray& segment)
 {
     const int sos = FindSegment(jpeg, 0xDA);
-    for (const TJpegSegment& s : JpegSegments(jpeg))
+    for (const JpegSegment& s : JpegSegments(jpeg))
         if (s.offset == sos)
             return jpeg.insert(sos + s.size, segment);
     throw std::runtime_error("no scan in the test JPEG");
@@ -285,9 +266,9 @@ QByteArray Small(bool progressive) { return TestJpeg(8, 8, progressive); }
 
 } // namespace
 
-const std::vector<TJpegFixture>& JpegFixtures()
+const std::vector<JpegFixture>& JpegFixtures()
 {
-    static const std::vector<TJpegFixture> fixtures{
+    static const std::vector<JpegFixture> fixtures{
         {"not_a_jpeg.jpg", [] { return QByteArray("GIF89a this is not a JPEG file\n"); }, JERR_NO_SOI, 0, 0, 0},
         {"no_frame.jpg", [] { return QByteArray("\xFF\xD8\xFF\xD9", 4); }, JERR_NO_IMAGE, 0, 0, 0},
         {"cut_before_scan.jpg", [] { const QByteArray j = Small(false); return j.left(FindSegment(j, 0xDA)); },

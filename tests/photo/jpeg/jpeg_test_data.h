@@ -9,10 +9,9 @@
 #include <cstdio>
 #include <jpeglib.h>
 
-// A photo-like RGB888 image: smooth gradients with a little noise.
-QImage TestPhoto(int width, int height, uint32_t seed = 1);
+#include "photo_like_image.h"
 
-// A JPEG of TestPhoto at quality 90.
+// A JPEG of PhotoLikeImage at quality 90.
 QByteArray TestJpeg(int width, int height, bool progressive, bool grayscale = false);
 
 // A JPEG with four components, stored as `jpegSpace` (JCS_CMYK or JCS_YCCK),
@@ -21,12 +20,12 @@ QByteArray TestJpeg(int width, int height, bool progressive, bool grayscale = fa
 QByteArray CmykJpeg(const QImage& rgb, J_COLOR_SPACE jpegSpace, bool adobe);
 
 // One marker segment, or for a scan its header plus entropy-coded data.
-struct TJpegSegment {
+struct JpegSegment {
     int offset; // of the 0xFF before the marker
     uint8_t marker;
     int size; // bytes up to the next marker
 };
-std::vector<TJpegSegment> JpegSegments(const QByteArray& jpeg);
+std::vector<JpegSegment> JpegSegments(const QByteArray& jpeg);
 int FindSegment(const QByteArray& jpeg, uint8_t marker, int nth = 0); // its offset, -1 if absent
 
 // Variants of a valid JPEG.
@@ -62,7 +61,7 @@ double MeanAbsDiff(const QImage& a, const QImage& b);
 
 // A damaged file kept in fixtures/ and what loading and drawing it must give
 // (0: no failure). Draw is checked only for a picture that loads.
-struct TJpegFixture {
+struct JpegFixture {
     const char* name;
     QByteArray (*make)();
     int loadCode;
@@ -70,4 +69,4 @@ struct TJpegFixture {
     int width;
     int height;
 };
-const std::vector<TJpegFixture>& JpegFixtures();
+const std::vector<JpegFixture>& JpegFixtures();

@@ -399,7 +399,7 @@ TEST_F(PreviewTest, DamagedJpegReportsItsErrorOnceAfterTheFirstPaint)
     // What was decoded, here the whole photo, is what the preview shows.
     const QImage& bitmap = shown->Bitmap();
     ASSERT_EQ(bitmap.size(), QSize(96, 64));
-    EXPECT_LT(MeanAbsDiff(bitmap.convertToFormat(QImage::Format_RGB888), TestPhoto(96, 64)), 4.0);
+    EXPECT_LT(MeanAbsDiff(bitmap.convertToFormat(QImage::Format_RGB888), PhotoLikeImage(96, 64)), 4.0);
     const QRect photo = Photo();
     const QImage expected = bitmap.convertToFormat(QImage::Format_RGB32)
                                 .scaled(photo.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
