@@ -102,7 +102,7 @@ bool TryFinish(jpeg_decompress_struct* info)
 // Counts the scans as libjpeg reads them, each before it is walked, with the
 // blocks it will visit, and stops the decode through libjpeg's error exit
 // when a limit is passed.
-struct TScanBudget {
+struct ScanBudget {
     jpeg_progress_mgr manager; // first, so that libjpeg's pointer is ours
     int scansSeen;
     int64_t blocksLeft;
@@ -118,7 +118,7 @@ struct TScanBudget {
 void CheckScanBudget(j_common_ptr common)
 {
     auto* const info = reinterpret_cast<j_decompress_ptr>(common);
-    auto* const budget = reinterpret_cast<TScanBudget*>(common->progress);
+    auto* const budget = reinterpret_cast<ScanBudget*>(common->progress);
     if (info->input_scan_number == budget->scansSeen)
         return;
     budget->scansSeen = info->input_scan_number;
@@ -186,7 +186,7 @@ private:
     // create, so the struct starts zeroed.
     jpeg_decompress_struct info_{};
     JpegErrorHandler errors_{};
-    TScanBudget budget_{};
+    ScanBudget budget_{};
 };
 
 void FillNeutral(QImage& bitmap, int fromRow, int toRow)

@@ -32,11 +32,11 @@ constexpr int kHeight = 4000;
 constexpr int64_t kMiB = 1024 * 1024;
 
 // The two test files, written once to the temp folder and removed at exit.
-struct TBenchFiles {
+struct BenchFiles {
     std::string baseline;
     std::string progressive;
 
-    TBenchFiles()
+    BenchFiles()
     {
         const QImage photo = PhotoLikeImage(kWidth, kHeight);
         const std::string folder = QDir::tempPath().toStdString() + "/";
@@ -44,7 +44,7 @@ struct TBenchFiles {
         baseline = Write(folder + stem + "_baseline.jpg", EncodeJpeg(photo, 90, false));
         progressive = Write(folder + stem + "_progressive.jpg", EncodeJpeg(photo, 90, true));
     }
-    ~TBenchFiles()
+    ~BenchFiles()
     {
         std::remove(baseline.c_str());
         std::remove(progressive.c_str());
@@ -59,9 +59,9 @@ struct TBenchFiles {
     const std::string& Path(int64_t progressiveArg) const { return progressiveArg ? progressive : baseline; }
 };
 
-const TBenchFiles& Files()
+const BenchFiles& Files()
 {
-    static const TBenchFiles files;
+    static const BenchFiles files;
     return files;
 }
 
@@ -161,16 +161,16 @@ int64_t StatusKiB(const char* field)
     return -1;
 }
 
-struct TMemoryGrowth {
+struct MemoryGrowth {
     int64_t peak = -1;      // the resident peak during load and draw
     int64_t afterward = -1; // resident with the loaded, drawn picture alive
 };
 
 // In a forked child, so that nothing earlier in this process hides the peak:
 // resets the peak, loads and draws, and reports the growth in bytes.
-TMemoryGrowth MemoryGrowthOfLoadAndDraw(const std::string& path)
+MemoryGrowth MemoryGrowthOfLoadAndDraw(const std::string& path)
 {
-    TMemoryGrowth growth;
+    MemoryGrowth growth;
     int channel[2];
     if (pipe(channel) != 0)
         return growth;
@@ -190,7 +190,7 @@ TMemoryGrowth MemoryGrowthOfLoadAndDraw(const std::string& path)
     }
     close(channel[1]);
     if (read(channel[0], &growth, sizeof growth) != sizeof growth)
-        growth = TMemoryGrowth();
+        growth = MemoryGrowth();
     close(channel[0]);
     waitpid(child, nullptr, 0);
     return growth;
@@ -199,7 +199,7 @@ TMemoryGrowth MemoryGrowthOfLoadAndDraw(const std::string& path)
 void BM_PeakMemory(benchmark::State& state)
 {
     const std::string& path = Files().Path(state.range(0));
-    TMemoryGrowth growth;
+    MemoryGrowth growth;
     for (auto _ : state)
         growth = MemoryGrowthOfLoadAndDraw(path);
     const int64_t compressed = QFile(QString::fromStdString(path)).size();

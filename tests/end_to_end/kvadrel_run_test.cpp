@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "process_watch.h"
+#include "scratch_folder.h"
 
 extern char** environ;
 
@@ -40,54 +41,23 @@ constexpr auto kPoll = std::chrono::milliseconds(20);
 // counts as idle in its event loop.
 constexpr auto kQuiet = std::chrono::milliseconds(300);
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // A fresh folder holding a copy of the program, removed at the end.
 class ProgramFolder {
 public:
+    // The program finds itself by its resolved path, so the report names this one.
     ProgramFolder()
     {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kvadrel-run-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) == nullptr)
-            return;
-        // The program finds itself by its resolved path, so the report names this one.
-        path_ = fs::canonical(name.data());
-        fs::copy_file(KVADREL_BINARY, path_ / "kvadrel");
+        if (folder_.Made())
+            fs::copy_file(KVADREL_BINARY, Program());
     }
-    ~ProgramFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    ProgramFolder(const ProgramFolder&) = delete;
-    ProgramFolder& operator=(const ProgramFolder&) = delete;
 
-    bool Made() const { return !path_.empty() && fs::exists(path_ / "kvadrel"); }
-    fs::path Program() const { return path_ / "kvadrel"; }
-    fs::path Settings() const { return path_ / "Kvadrel.ini"; }
-    std::set<std::string> Names() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path_))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
+    bool Made() const { return folder_.Made() && fs::exists(Program()); }
+    fs::path Program() const { return folder_.Path() / "kvadrel"; }
+    fs::path Settings() const { return folder_.Path() / "Kvadrel.ini"; }
+    std::set<std::string> Names() const { return folder_.Names(); }
 
 private:
-    fs::path path_;
+    ScratchFolder folder_{"run"};
 };
 
 // One run of the program. Its error output is collected through a pipe (a
@@ -271,14 +241,14 @@ TEST_F(KvadrelRun, ATerminationSignalWritesTheSettingsAndEndsWithZero)
 {
     for (const int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
-        WriteFile(folder.Settings(), kGiven);
+        WriteFileBytes(folder.Settings(), kGiven);
         ProgramRun run(folder);
         ASSERT_TRUE(run.Started());
         ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
         run.Signal(signal);
         const std::optional<int> status = run.WaitForEnd();
         EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
-        EXPECT_EQ(ReadFile(folder.Settings()), kWrittenBack);
+        EXPECT_EQ(ReadFileBytes(folder.Settings()), kWrittenBack);
         EXPECT_EQ(run.ErrorOutput().find("Application Error"), std::string::npos) << run.ErrorOutput();
         EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
     }
@@ -288,7 +258,7 @@ TEST_F(KvadrelRun, ATerminationSignalWritesTheSettingsAndEndsWithZero)
 // end it, and SIGTERM still ends it in order.
 TEST_F(KvadrelRun, AHangupIgnoredAtTheStartStaysIgnored)
 {
-    WriteFile(folder.Settings(), kGiven);
+    WriteFileBytes(folder.Settings(), kGiven);
     ProgramRun run(folder, std::nullopt, {SIGHUP});
     ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
     if (!kUnderEmulator) {
@@ -300,7 +270,7 @@ TEST_F(KvadrelRun, AHangupIgnoredAtTheStartStaysIgnored)
     run.Signal(SIGTERM);
     const std::optional<int> status = run.WaitForEnd();
     EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
-    EXPECT_EQ(ReadFile(folder.Settings()), kWrittenBack);
+    EXPECT_EQ(ReadFileBytes(folder.Settings()), kWrittenBack);
 }
 
 // A window partly off the left and top edges reopens there and is stored so.
@@ -312,13 +282,13 @@ TEST_F(KvadrelRun, ANegativePositionComesBackUnchanged)
         "[Foto]\nbilledfil=\n\n"
         "[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
         "[Form]\nh\xC3\xB8jde=300\nbredde=500\ntop=-7\nvenstre=-40\n";
-    WriteFile(folder.Settings(), file);
+    WriteFileBytes(folder.Settings(), file);
     ProgramRun run(folder);
     ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
     run.Signal(SIGTERM);
     const std::optional<int> status = run.WaitForEnd();
     EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
-    EXPECT_EQ(ReadFile(folder.Settings()), file);
+    EXPECT_EQ(ReadFileBytes(folder.Settings()), file);
 }
 
 TEST_F(KvadrelRun, AFirstStartWritesTheDefaults)
@@ -328,7 +298,7 @@ TEST_F(KvadrelRun, AFirstStartWritesTheDefaults)
     run.Signal(SIGTERM);
     const std::optional<int> status = run.WaitForEnd();
     EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
-    EXPECT_EQ(ReadFile(folder.Settings()),
+    EXPECT_EQ(ReadFileBytes(folder.Settings()),
               "[Pap]\nbredde=400\nh\xC3\xB8jde=400\n\n"
               "[Udsk\xC3\xA6ring]\nbredde=280\nh\xC3\xB8jde=188\n\n"
               "[Foto]\nbilledfil=\n\n"
@@ -359,26 +329,26 @@ TEST_F(KvadrelRun, NotesAndOtherLinesInTheFileSurviveARun)
         "[Andet program]\r\nfarve = r\xC3\xB8\x64  \r\n\r\n"
         "[Indstilling]\r\nl\xC3\xA5s forhold=1\r\n\r\n"
         "[Form]\r\nh\xC3\xB8jde=500\r\nbredde=700\r\ntop=40\r\nvenstre=60\r\n";
-    WriteFile(folder.Settings(), given);
+    WriteFileBytes(folder.Settings(), given);
     ProgramRun run(folder);
     ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
     run.Signal(SIGTERM);
     const std::optional<int> status = run.WaitForEnd();
     EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
-    EXPECT_EQ(ReadFile(folder.Settings()), written);
+    EXPECT_EQ(ReadFileBytes(folder.Settings()), written);
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
 }
 
 // A run that never reaches its end writes nothing.
 TEST_F(KvadrelRun, AKilledProgramLeavesTheFileAsItWas)
 {
-    WriteFile(folder.Settings(), kGiven);
+    WriteFileBytes(folder.Settings(), kGiven);
     ProgramRun run(folder);
     ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
     run.Signal(SIGKILL);
     const std::optional<int> status = run.WaitForEnd();
     ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << Describe(status);
-    EXPECT_EQ(ReadFile(folder.Settings()), kGiven);
+    EXPECT_EQ(ReadFileBytes(folder.Settings()), kGiven);
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
 }
 
@@ -436,7 +406,7 @@ TEST_F(KvadrelRun, AWriteThatFailsHalfwayKeepsTheKeysBeforeIt)
         "[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
         "[Form]\nh\xC3\xB8jde=x\nbredde=0x2BC\ntop=$28\nvenstre=+60\n";
     ASSERT_EQ(afterSix.size(), given.size());
-    WriteFile(folder.Settings(), given);
+    WriteFileBytes(folder.Settings(), given);
     ProgramRun run(folder, given.size());
     ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
     run.Signal(SIGTERM);
@@ -445,7 +415,7 @@ TEST_F(KvadrelRun, AWriteThatFailsHalfwayKeepsTheKeysBeforeIt)
     run.Signal(SIGTERM);
     const std::optional<int> status = run.WaitForEnd();
     EXPECT_TRUE(ExitedWith(status, 1)) << Describe(status) << "\n" << run.ErrorOutput();
-    EXPECT_EQ(ReadFile(folder.Settings()), afterSix);
+    EXPECT_EQ(ReadFileBytes(folder.Settings()), afterSix);
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
 }
 

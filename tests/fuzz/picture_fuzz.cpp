@@ -20,17 +20,17 @@
 
 namespace {
 
-enum class TKind { Jpeg, Bitmap, Icon, Metafile };
+enum class Kind { Jpeg, Bitmap, Icon, Metafile };
 
-struct TExtension {
+struct Extension {
     const char* name;
-    TKind kind;
+    Kind kind;
 };
 
 // Letter case varies too: the extension is compared without it.
-constexpr TExtension kExtensions[] = {
-    {"jpg", TKind::Jpeg}, {"JPEG", TKind::Jpeg},     {"bmp", TKind::Bitmap},
-    {"ico", TKind::Icon}, {"wmf", TKind::Metafile}, {"Emf", TKind::Metafile},
+constexpr Extension kExtensions[] = {
+    {"jpg", Kind::Jpeg}, {"JPEG", Kind::Jpeg},     {"bmp", Kind::Bitmap},
+    {"ico", Kind::Icon}, {"wmf", Kind::Metafile}, {"Emf", Kind::Metafile},
 };
 
 [[noreturn]] void Broken(const char* promise)
@@ -72,16 +72,16 @@ void CheckJpegBitmap(const TGraphic& picture, const QImage& bitmap)
     }
 }
 
-void CheckBitmap(TKind kind, const TGraphic& picture, const QImage& bitmap)
+void CheckBitmap(Kind kind, const TGraphic& picture, const QImage& bitmap)
 {
     switch (kind) {
-    case TKind::Jpeg: CheckJpegBitmap(picture, bitmap); break;
-    case TKind::Bitmap:
+    case Kind::Jpeg: CheckJpegBitmap(picture, bitmap); break;
+    case Kind::Bitmap:
         Require(bitmap.width() == picture.Width() && bitmap.height() == picture.Height(),
                 "a bitmap's pixels are the size it reports");
         break;
-    case TKind::Icon:
-    case TKind::Metafile: Require(!bitmap.isNull(), "icons and metafiles always draw"); break;
+    case Kind::Icon:
+    case Kind::Metafile: Require(!bitmap.isNull(), "icons and metafiles always draw"); break;
     }
 }
 
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const TExtension& extension = kExtensions[data[0] % (sizeof kExtensions / sizeof kExtensions[0])];
+    const Extension& extension = kExtensions[data[0] % (sizeof kExtensions / sizeof kExtensions[0])];
     const std::string path = FuzzFolder() + "/picture." + extension.name;
     WriteFuzzFile(path, data + 1, size - 1);
 
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } // anything else, an EFOpenError for the file just written too, escapes and aborts
     Require(picture != nullptr, "a load that does not fail gives a picture");
     // A metafile's frame may run backwards, and its size with it.
-    Require(extension.kind == TKind::Metafile || (picture->Width() >= 0 && picture->Height() >= 0),
+    Require(extension.kind == Kind::Metafile || (picture->Width() >= 0 && picture->Height() >= 0),
             "a picture's size is not negative");
 
     // The first drawing may fail, for a JPEG only and only once; the bitmap
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         first = &picture->Bitmap();
     } catch (const EJPEG&) {
-        Require(extension.kind == TKind::Jpeg, "only a JPEG's drawing fails");
+        Require(extension.kind == Kind::Jpeg, "only a JPEG's drawing fails");
     }
     const QImage* kept = &picture->Bitmap();
     Require(first == nullptr || first == kept, "the bitmap is made once");

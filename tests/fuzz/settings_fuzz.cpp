@@ -23,13 +23,13 @@
 
 namespace {
 
-struct TKey {
+struct Key {
     std::string section;
     std::string key;
 };
 
 // The program's ten keys (names in Windows-1252 bytes), and a few more.
-const std::vector<TKey> kProgramKeys = {
+const std::vector<Key> kProgramKeys = {
     {"Form", "top"},        {"Form", "venstre"},      {"Form", "bredde"},           {"Form", "h\xF8jde"},
     {"Pap", "bredde"},      {"Pap", "h\xF8jde"},      {"Udsk\xE6ring", "bredde"},    {"Udsk\xE6ring", "h\xF8jde"},
     {"Indstilling", "l\xE5s forhold"}, {"Foto", "billedfil"}, {"FORM", "Top"}, {"", "billedfil"}, {"Ny", "ny"},
@@ -64,9 +64,9 @@ bool PlainName(const std::string& name, bool section)
 // The sections and keys the file seems to hold: "[section]" lines and the
 // names before the first "=" of other lines. A rough reading, which needs no
 // more than to find names worth asking for.
-std::vector<TKey> KeysInFile(const std::string& file)
+std::vector<Key> KeysInFile(const std::string& file)
 {
-    std::vector<TKey> keys;
+    std::vector<Key> keys;
     std::string section;
     size_t start = 0;
     while (start < file.size() && keys.size() < 16) {
@@ -98,12 +98,12 @@ bool SameName(const std::string& a, const std::string& b)
     return true;
 }
 
-std::string Read(const TKey& key, const std::string& path)
+std::string Read(const Key& key, const std::string& path)
 {
     return GetPrivateProfileString(key.section, key.key, "\x01 absent", path);
 }
 
-[[noreturn]] void Broken(const char* promise, const TKey& key, const std::string& got, const std::string& wanted)
+[[noreturn]] void Broken(const char* promise, const Key& key, const std::string& got, const std::string& wanted)
 {
     std::fprintf(stderr, "broken promise: %s\n  [%s] %s: read \"%s\", expected \"%s\"\n", promise,
                  key.section.c_str(), key.key.c_str(), got.c_str(), wanted.c_str());
@@ -126,21 +126,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string path = FuzzFolder() + "/Kvadrel.ini";
     WriteFuzzFile(path, fileData, fileSize);
 
-    std::vector<TKey> keys = KeysInFile(file);
+    std::vector<Key> keys = KeysInFile(file);
     const size_t found = keys.size();
     keys.insert(keys.end(), kProgramKeys.begin(), kProgramKeys.end());
 
     // Section and key are picked apart, so that a key may go to a section
     // it is not yet in.
-    const auto pick = [&](uint8_t byte) -> const TKey& {
+    const auto pick = [&](uint8_t byte) -> const Key& {
         if (byte & 0x80 && found > 0)
             return keys[(byte & 0x7F) % found];
         return kProgramKeys[byte % kProgramKeys.size()];
     };
-    const TKey written{pick(data[0]).section, pick(data[1]).key};
+    const Key written{pick(data[0]).section, pick(data[1]).key};
 
     std::vector<std::string> before;
-    for (const TKey& key : keys)
+    for (const Key& key : keys)
         before.push_back(Read(key, path));
 
     if (!WritePrivateProfileString(written.section, written.key, value, path)) {

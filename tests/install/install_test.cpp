@@ -31,6 +31,7 @@
 
 #include "app_icon.h"
 #include "process_watch.h"
+#include "scratch_folder.h"
 
 extern char** environ;
 
@@ -41,17 +42,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kTimeout = std::chrono::seconds(20);
 const std::string kId = KVADREL_APP_ID;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // This process's environment with some variables set anew; a variable given
 // an empty value is left out.
@@ -200,44 +190,6 @@ void ExpectIcons(const fs::path& hicolor)
     }
 }
 
-// A scratch folder for one test, removed at its end.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kvadrel-install-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) != nullptr)
-            path_ = fs::canonical(name.data());
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const fs::path& Path() const { return path_; }
-
-    // Every file, link and folder in it (folders with a closing slash).
-    std::set<std::string> Tree() const
-    {
-        std::set<std::string> tree;
-        for (const auto& entry : fs::recursive_directory_iterator(path_)) {
-            const std::string name = fs::relative(entry.path(), path_).string();
-            tree.insert(entry.is_directory() && !entry.is_symlink() ? name + "/" : name);
-        }
-        return tree;
-    }
-
-private:
-    fs::path path_;
-};
-
 class UserInstall : public ::testing::Test {
 protected:
     void SetUp() override
@@ -279,7 +231,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    ScratchFolder scratch;
+    ScratchFolder scratch{"install"};
     const fs::path home = scratch.Path() / "home";
     const fs::path dataHome = scratch.Path() / "data home $HOME";
     const fs::path programFolder = dataHome / "kvadrel";
@@ -306,12 +258,12 @@ TEST_F(UserInstall, PlacesTheProgramTheLauncherAndWhatTheDesktopReads)
 
     // The menu entry starts the installed program, under the icon of the
     // same id, and the metadata points at this entry.
-    std::map<std::string, std::string> keys = EntryKeys(ReadFile(entry));
+    std::map<std::string, std::string> keys = EntryKeys(ReadFileBytes(entry));
     EXPECT_EQ(ExecProgram(keys["Exec"]), program.string()) << keys["Exec"];
     EXPECT_EQ(keys["Icon"], kId);
     EXPECT_EQ(keys["Name"], "Kvadrel");
     EXPECT_EQ(keys["Categories"].rfind("Graphics;", 0), 0u) << keys["Categories"];
-    const std::string metadata = ReadFile(metainfo);
+    const std::string metadata = ReadFileBytes(metainfo);
     EXPECT_NE(metadata.find("<id>" + kId + "</id>"), std::string::npos);
     EXPECT_NE(metadata.find("<launchable type=\"desktop-id\">" + kId + ".desktop</launchable>"),
               std::string::npos);
@@ -329,13 +281,13 @@ TEST_F(UserInstall, TheLauncherStartsTheProgramWhichKeepsItsSettingsBesideItself
     EXPECT_FALSE(fs::exists(launcher.parent_path() / "Kvadrel.ini"));
     EXPECT_FALSE(fs::exists(home / "Kvadrel.ini"));
 
-    std::string text = ReadFile(settings);
+    std::string text = ReadFileBytes(settings);
     const std::string width = "[Pap]\nbredde=400\n";
     ASSERT_EQ(text.rfind(width, 0), 0u) << text;
     text.replace(0, width.size(), "[Pap]\nbredde=512\n");
-    WriteFile(settings, text);
+    WriteFileBytes(settings, text);
     ASSERT_TRUE(RunLauncher());
-    EXPECT_EQ(ReadFile(settings), text);
+    EXPECT_EQ(ReadFileBytes(settings), text);
 }
 
 // Another program's files in the same folders stay; an install over an
@@ -344,16 +296,16 @@ TEST_F(UserInstall, TheLauncherStartsTheProgramWhichKeepsItsSettingsBesideItself
 TEST_F(UserInstall, UninstallKeepsOnlyTheSettingsAndPurgeRemovesThemToo)
 {
     fs::create_directories(dataHome / "applications");
-    WriteFile(dataHome / "applications" / "other.desktop", "[Desktop Entry]\n");
+    WriteFileBytes(dataHome / "applications" / "other.desktop", "[Desktop Entry]\n");
     fs::create_directories(launcher.parent_path());
-    WriteFile(launcher.parent_path() / "other-tool", "#!/bin/sh\n");
+    WriteFileBytes(launcher.parent_path() / "other-tool", "#!/bin/sh\n");
     const std::set<std::string> before = scratch.Tree();
 
     ASSERT_EQ(Install().exitCode, 0);
-    WriteFile(settings, "[Pap]\nbredde=512\n");
+    WriteFileBytes(settings, "[Pap]\nbredde=512\n");
     const Outcome again = Install();
     ASSERT_EQ(again.exitCode, 0) << again.output;
-    EXPECT_EQ(ReadFile(settings), "[Pap]\nbredde=512\n");
+    EXPECT_EQ(ReadFileBytes(settings), "[Pap]\nbredde=512\n");
 
     const Outcome uninstall = Script({"--uninstall"});
     EXPECT_EQ(uninstall.exitCode, 0) << uninstall.output;
@@ -361,7 +313,7 @@ TEST_F(UserInstall, UninstallKeepsOnlyTheSettingsAndPurgeRemovesThemToo)
     const std::string folder = fs::relative(programFolder, scratch.Path()).string();
     kept.insert({folder + "/", folder + "/Kvadrel.ini"});
     EXPECT_EQ(scratch.Tree(), kept);
-    EXPECT_EQ(ReadFile(settings), "[Pap]\nbredde=512\n");
+    EXPECT_EQ(ReadFileBytes(settings), "[Pap]\nbredde=512\n");
 
     const Outcome purge = Script({"--uninstall", "--purge"});
     EXPECT_EQ(purge.exitCode, 0) << purge.output;
@@ -379,7 +331,7 @@ TEST_F(UserInstall, APurgeRemovesTheFoldersTheInstallMade)
     const Outcome install = Install();
     ASSERT_EQ(install.exitCode, 0) << install.output;
     ASSERT_TRUE(fs::is_symlink(launcher));
-    WriteFile(settings, "[Pap]\nbredde=512\n");
+    WriteFileBytes(settings, "[Pap]\nbredde=512\n");
 
     const Outcome purge = Script({"--uninstall", "--purge"});
     EXPECT_EQ(purge.exitCode, 0) << purge.output;
@@ -389,14 +341,14 @@ TEST_F(UserInstall, APurgeRemovesTheFoldersTheInstallMade)
 TEST_F(UserInstall, LeavesSomeoneElsesKvadrelCommandAlone)
 {
     fs::create_directories(launcher.parent_path());
-    WriteFile(launcher, "#!/bin/sh\necho another kvadrel\n");
+    WriteFileBytes(launcher, "#!/bin/sh\necho another kvadrel\n");
     const std::set<std::string> before = scratch.Tree();
 
     const Outcome install = Install();
     EXPECT_NE(install.exitCode, 0);
     EXPECT_NE(install.output.find("is not Kvadrel's launcher"), std::string::npos) << install.output;
     EXPECT_EQ(scratch.Tree(), before);
-    EXPECT_EQ(ReadFile(launcher), "#!/bin/sh\necho another kvadrel\n");
+    EXPECT_EQ(ReadFileBytes(launcher), "#!/bin/sh\necho another kvadrel\n");
 }
 
 // A package is built with a staging folder (DESTDIR) in front of the prefix:
@@ -404,7 +356,7 @@ TEST_F(UserInstall, LeavesSomeoneElsesKvadrelCommandAlone)
 // program where the package will put it, without the staging folder.
 TEST(PackageInstall, PutsEverythingUnderShareAndNamesTheProgramByItsFinalPath)
 {
-    ScratchFolder scratch;
+    ScratchFolder scratch{"install"};
     ASSERT_FALSE(scratch.Path().empty());
     const fs::path stage = scratch.Path() / "stage";
     const Outcome install = RunToEnd({KVADREL_CMAKE, "--install", KVADREL_BUILD_DIR, "--prefix", "/usr"},
@@ -417,7 +369,7 @@ TEST(PackageInstall, PutsEverythingUnderShareAndNamesTheProgramByItsFinalPath)
     ExpectValid({"desktop-file-validate"}, packagedEntry);
     ExpectValid({"appstreamcli", "validate", "--no-net"}, share / "metainfo" / (kId + ".metainfo.xml"));
     ExpectIcons(share / "icons" / "hicolor");
-    EXPECT_EQ(ExecProgram(EntryKeys(ReadFile(packagedEntry))["Exec"]), "/usr/share/kvadrel/kvadrel");
+    EXPECT_EQ(ExecProgram(EntryKeys(ReadFileBytes(packagedEntry))["Exec"]), "/usr/share/kvadrel/kvadrel");
     // The data-home layout is for scripts/install alone.
     EXPECT_FALSE(fs::exists(stage / "usr" / "applications"));
     EXPECT_FALSE(fs::exists(stage / "usr" / "kvadrel"));

@@ -131,17 +131,17 @@ TEST(JpegFixtures, EachGivesAPictureOrLibjpegsCode)
     }
 }
 
-struct TColourCase {
+struct ColourCase {
     const char* name;
     bool progressive;
     QImage::Format format;
 };
 
-class JpegColourDecode : public testing::TestWithParam<TColourCase> {};
+class JpegColourDecode : public testing::TestWithParam<ColourCase> {};
 
 TEST_P(JpegColourDecode, MatchesTheSourcePhoto)
 {
-    const TColourCase& c = GetParam();
+    const ColourCase& c = GetParam();
     const QImage source = PhotoLikeImage(203, 131); // odd sizes: partial MCUs
     const QByteArray jpeg = EncodeJpeg(source, 90, c.progressive);
     QImage bitmap;
@@ -159,10 +159,10 @@ TEST_P(JpegColourDecode, MatchesTheSourcePhoto)
 }
 
 INSTANTIATE_TEST_SUITE_P(, JpegColourDecode,
-                         testing::Values(TColourCase{"BaselineRgb32", false, QImage::Format_RGB32},
-                                         TColourCase{"ProgressiveRgb32", true, QImage::Format_RGB32},
-                                         TColourCase{"BaselineRgb888", false, QImage::Format_RGB888},
-                                         TColourCase{"ProgressiveRgb888", true, QImage::Format_RGB888}),
+                         testing::Values(ColourCase{"BaselineRgb32", false, QImage::Format_RGB32},
+                                         ColourCase{"ProgressiveRgb32", true, QImage::Format_RGB32},
+                                         ColourCase{"BaselineRgb888", false, QImage::Format_RGB888},
+                                         ColourCase{"ProgressiveRgb888", true, QImage::Format_RGB888}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(JpegDecode, PictureDrawsInTheChosenFormatOnce)

@@ -40,19 +40,19 @@ TEST(IconImage, RefusesShortOrForeignHeaders)
         EXPECT_EQ(outcome.failure, LoadFailure::Read);
         EXPECT_EQ(outcome.message, "Stream read error");
     }
-    struct TField {
+    struct Field {
         int at;
         uint16_t value;
         LoadFailure failure;
     };
     // Type 2 is a cursor; type 0 is an old stock icon, still an icon.
-    const TField fields[] = {
+    const Field fields[] = {
         {2, 2, LoadFailure::InvalidGraphic},
         {2, 0x100, LoadFailure::InvalidGraphic},
         {0, 1, LoadFailure::InvalidGraphic},
         {2, 0, LoadFailure::None},
     };
-    for (const TField& f : fields) {
+    for (const Field& f : fields) {
         SCOPED_TRACE(f.at * 0x10000 + f.value);
         QByteArray bytes = icon.left(6);
         PutU16(bytes, f.at, f.value);

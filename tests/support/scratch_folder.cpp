@@ -1,0 +1,54 @@
+#include "scratch_folder.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+std::string ReadFileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+ScratchFolder::ScratchFolder(const std::string& purpose)
+{
+    const char* base = std::getenv("TMPDIR");
+    const std::string pattern = std::string(base && *base ? base : "/tmp") + "/kvadrel-" + purpose + "-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) != nullptr)
+        path_ = fs::canonical(name.data());
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    if (!path_.empty())
+        fs::remove_all(path_, ignored);
+}
+
+std::set<std::string> ScratchFolder::Names() const
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path_))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::set<std::string> ScratchFolder::Tree() const
+{
+    std::set<std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(path_)) {
+        const std::string name = fs::relative(entry.path(), path_).string();
+        tree.insert(entry.is_directory() && !entry.is_symlink() ? name + "/" : name);
+    }
+    return tree;
+}
