@@ -10,11 +10,8 @@
 #include <functional>
 #include <optional>
 
-#ifdef KVADREL_UNDER_EMULATOR
-constexpr bool kUnderEmulator = true;
-#else
-constexpr bool kUnderEmulator = false;
-#endif
+#include "emulation.h"
+
 
 bool CatchesSignal(pid_t pid, int signal);
 bool IgnoresSignal(pid_t pid, int signal);

@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "emulation.h"
 #include "picture_errors.h"
 #include "picture_file.h"
 #include "reader_fixtures.h"
@@ -164,12 +165,6 @@ TEST_F(LoadPictureFileTest, AFileOverTheLimitIsRefusedUnread)
         EXPECT_EQ(outcome.message, "File too large for a photo (over 1 GiB): " + path);
     }
 }
-
-#ifdef KVADREL_UNDER_EMULATOR
-constexpr bool kUnderEmulator = true;
-#else
-constexpr bool kUnderEmulator = false;
-#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
