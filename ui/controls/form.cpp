@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -161,8 +163,27 @@ void TForm::WindowFramed()
     ApplyBounds();
 }
 
+// A desktop does not let a window grow past the free area of its screen, and
+// Qt would allocate the whole window's pixels at its first paint: 6 GB for a
+// stored 40000 x 40000. So the size asked for is reduced before the window
+// is shown, on the screen that holds its place (or the one Qt picks for it).
+// Positions, and sizes of zero or less, are left to the window system.
+void TForm::FitToScreen()
+{
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(ClampPosition(left_), ClampPosition(top_)));
+    if (!screen)
+        screen = window_->screen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize();
+    if (room.isEmpty())
+        return;
+    width_ = std::min<int32_t>(width_, room.width());
+    height_ = std::min<int32_t>(height_, room.height());
+}
+
 void TForm::Show()
 {
+    FitToScreen();
+    ApplyBounds();
     window_->setWindowState(Qt::WindowNoState);
     window_->show();
     shown_ = true;
