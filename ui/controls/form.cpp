@@ -15,6 +15,14 @@
 
 namespace {
 
+// Wayland keeps the place of every window to the compositor: a program can
+// neither set it nor learn it, and Qt reports the window at the screen's
+// corner, less its frame.
+bool WindowSystemTellsPosition()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"), Qt::CaseInsensitive);
+}
+
 // The client area: as large as its visible controls reach, so that the scroll
 // area shows scroll bars exactly when a control lies past the visible part.
 class ClientArea : public QWidget {
@@ -124,9 +132,16 @@ QWidget* TForm::Window() const { return window_.get(); }
 QScrollArea* TForm::ScrollArea() const { return scrollArea_; }
 
 // Until the window is shown its bounds are the ones asked for; from then on
-// the user may move and resize it, and the window system knows best.
-int32_t TForm::Left() const { return shown_ ? window_->frameGeometry().x() : left_; }
-int32_t TForm::Top() const { return shown_ ? window_->frameGeometry().y() : top_; }
+// the user may move and resize it, and the window system knows best, as far
+// as it tells.
+int32_t TForm::Left() const
+{
+    return shown_ && WindowSystemTellsPosition() ? window_->frameGeometry().x() : left_;
+}
+int32_t TForm::Top() const
+{
+    return shown_ && WindowSystemTellsPosition() ? window_->frameGeometry().y() : top_;
+}
 int32_t TForm::Width() const { return shown_ ? window_->frameGeometry().width() : width_; }
 int32_t TForm::Height() const { return shown_ ? window_->frameGeometry().height() : height_; }
 

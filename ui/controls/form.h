@@ -6,7 +6,9 @@
 //
 // Its bounds are whatever the program asks for until the window is shown. As
 // it is shown, a size larger than the screen's free area is reduced to fit,
-// as the desktop would; from then on the window system reports the bounds.
+// as the desktop would; from then on the window system reports the bounds,
+// except a position it cannot tell (Wayland never tells a program where its
+// window is): then the position asked for stands.
 #include <QString>
 #include <cstdint>
 #include <functional>
