@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -12,6 +14,14 @@
 #include "qt_limits.h"
 
 namespace {
+
+// Wayland keeps the place of every window to the compositor: a program can
+// neither set it nor learn it, and Qt reports the window at the screen's
+// corner, less its frame.
+bool WindowSystemTellsPosition()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"), Qt::CaseInsensitive);
+}
 
 // The client area: as large as its visible controls reach, so that the scroll
 // area shows scroll bars exactly when a control lies past the visible part.
@@ -122,9 +132,16 @@ QWidget* TForm::Window() const { return window_.get(); }
 QScrollArea* TForm::ScrollArea() const { return scrollArea_; }
 
 // Until the window is shown its bounds are the ones asked for; from then on
-// the user may move and resize it, and the window system knows best.
-int32_t TForm::Left() const { return shown_ ? window_->frameGeometry().x() : left_; }
-int32_t TForm::Top() const { return shown_ ? window_->frameGeometry().y() : top_; }
+// the user may move and resize it, and the window system knows best, as far
+// as it tells.
+int32_t TForm::Left() const
+{
+    return shown_ && WindowSystemTellsPosition() ? window_->frameGeometry().x() : left_;
+}
+int32_t TForm::Top() const
+{
+    return shown_ && WindowSystemTellsPosition() ? window_->frameGeometry().y() : top_;
+}
 int32_t TForm::Width() const { return shown_ ? window_->frameGeometry().width() : width_; }
 int32_t TForm::Height() const { return shown_ ? window_->frameGeometry().height() : height_; }
 
@@ -161,8 +178,27 @@ void TForm::WindowFramed()
     ApplyBounds();
 }
 
+// A desktop does not let a window grow past the free area of its screen, and
+// Qt would allocate the whole window's pixels at its first paint: 6 GB for a
+// stored 40000 x 40000. So the size asked for is reduced before the window
+// is shown, on the screen that holds its place (or the one Qt picks for it).
+// Positions, and sizes of zero or less, are left to the window system.
+void TForm::FitToScreen()
+{
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(ClampPosition(left_), ClampPosition(top_)));
+    if (!screen)
+        screen = window_->screen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize();
+    if (room.isEmpty())
+        return;
+    width_ = std::min<int32_t>(width_, room.width());
+    height_ = std::min<int32_t>(height_, room.height());
+}
+
 void TForm::Show()
 {
+    FitToScreen();
+    ApplyBounds();
     window_->setWindowState(Qt::WindowNoState);
     window_->show();
     shown_ = true;

@@ -3,6 +3,12 @@
 // frame, and a client area that scrolls by itself whenever a control reaches
 // past it. The form owns its window; everything inside the window belongs to
 // Qt's parent tree and goes with it.
+//
+// Its bounds are whatever the program asks for until the window is shown. As
+// it is shown, a size larger than the screen's free area is reduced to fit,
+// as the desktop would; from then on the window system reports the bounds,
+// except a position it cannot tell (Wayland never tells a program where its
+// window is): then the position asked for stands.
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -37,7 +43,8 @@ public:
     void SetHeight(int32_t height) { SetBounds(Left(), Top(), Width(), height); }
     void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
 
-    // Shows the window in its normal state.
+    // Shows the window in its normal state, no larger than the free area of
+    // its screen.
     void Show();
 
     // Called when the user closes the window; whoever runs the event loop
@@ -47,6 +54,7 @@ public:
 private:
     friend class FormWindow;
     void ApplyBounds();
+    void FitToScreen();
     void WindowFramed();
 
     std::unique_ptr<FormWindow> window_;
