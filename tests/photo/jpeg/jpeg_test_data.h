@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include "jpeg_markers.h"
 #include "photo_like_image.h"
 
 // A JPEG of PhotoLikeImage at quality 90.
@@ -63,18 +64,6 @@ QByteArray UnknownComponentsJpeg(int width, int height, int components);
 // then DC refinement scans without data, each of which makes libjpeg walk
 // every block of the picture again.
 QByteArray ManyScanJpeg(int width, int height, int scans);
-
-// The payload of an APP1 segment as a camera writes it: "Exif\0\0", a TIFF
-// header in the given byte order, and a first directory that holds the
-// camera's make and then the Orientation tag with `orientation`.
-QByteArray ExifPayload(int orientation, bool bigEndian);
-
-// The JPEG with an APP1 segment of `payload` right after its start marker.
-QByteArray WithExif(QByteArray jpeg, const QByteArray& payload);
-
-// The JPEG with `profile` in APP2 "ICC_PROFILE" segments of at most
-// `chunkSize` bytes of it each, right after its start marker.
-QByteArray WithIccProfile(QByteArray jpeg, const QByteArray& profile, int chunkSize = 65519);
 
 // Mean absolute difference of the RGB channels; the images must be the same size.
 double MeanAbsDiff(const QImage& a, const QImage& b);
