@@ -140,9 +140,9 @@ public:
     PhotoOrientation Orientation() const override { return orientation_; }
     QColorSpace ColourSpace() const override { return colourSpace_; }
 
-    // Decoded once by DecodeJpegBitmap in kJpegColourFormat. A failure throws EJPEG once (for a limit of
-    // ours, with its code and message); the part decoded so far (the rest mid grey) is kept and returned
-    // from then on.
+    // Decoded once by DecodeJpegBitmap in kJpegColourFormat, as stored. A failure throws EJPEG once (for a
+    // limit of ours, with its code and message); the part decoded so far (the rest mid grey), or the one
+    // mid-grey pixel of a decode refused as it started, is kept and returned from then on.
     const QImage& Bitmap() override;
 
 private:
