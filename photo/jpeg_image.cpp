@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "jpeg_error_handler.h"
 #include "bitmap_rows.h"
 #include "large_bitmap.h"
+#include "photo_scaler.h"
 #include "picture_errors.h"
 
 namespace {
@@ -42,13 +44,26 @@ bool TryCreate(jpeg_decompress_struct* info)
     return true;
 }
 
-bool TryReadHeader(jpeg_decompress_struct* info, const unsigned char* data, unsigned long size)
+bool TryReadHeader(jpeg_decompress_struct* info, const unsigned char* data, unsigned long size, bool keepProfiles)
 {
     if (setjmp(JpegErrorJump(Common(info))))
         return false;
     jpeg_mem_src(info, data, size);
+    if (keepProfiles) { // EXIF in APP1, the ICC profile in APP2
+        jpeg_save_markers(info, JPEG_APP0 + 1, 0xFFFF);
+        jpeg_save_markers(info, JPEG_APP0 + 2, 0xFFFF);
+    }
     jpeg_read_header(info, TRUE);
     return true;
+}
+
+// The profile's bytes in *data (malloc'ed, for the caller to free), or
+// false when there is none or its chunks do not fit together.
+bool TryReadIccProfile(jpeg_decompress_struct* info, JOCTET** data, unsigned int* size)
+{
+    if (setjmp(JpegErrorJump(Common(info))))
+        return false;
+    return jpeg_read_icc_profile(info, data, size) != FALSE;
 }
 
 bool TryHasMultipleScans(jpeg_decompress_struct* info, bool* multiple)
@@ -100,8 +115,8 @@ bool TryFinish(jpeg_decompress_struct* info)
 }
 
 // Counts the scans as libjpeg reads them, each before it is walked, with the
-// blocks it will visit, and stops the decode through libjpeg's error exit
-// when a limit is passed.
+// blocks it will visit and the restart markers between them, and stops the
+// decode through libjpeg's error exit when a limit is passed.
 struct ScanBudget {
     jpeg_progress_mgr manager; // first, so that libjpeg's pointer is ours
     int scansSeen;
@@ -111,6 +126,48 @@ struct ScanBudget {
     int exceeded; // 0, or the code of the limit passed
 };
 
+int64_t DivideRoundingUp(int64_t a, int64_t b) { return (a + b - 1) / b; }
+
+// The restart markers the current scan may hold: one after each interval of
+// MCUs. A scan of one component has an MCU per block, an interleaved scan
+// one per 8 x 8 block of its most sampled component.
+int64_t RestartsInScan(const jpeg_decompress_struct* info)
+{
+    if (info->restart_interval == 0 || info->comps_in_scan <= 0)
+        return 0;
+    int64_t units = 0;
+    if (info->comps_in_scan == 1) {
+        const jpeg_component_info* const component = info->cur_comp_info[0];
+        units = int64_t{component->width_in_blocks} * int64_t{component->height_in_blocks};
+    } else {
+        units = DivideRoundingUp(info->image_width, int64_t{info->max_h_samp_factor} * DCTSIZE) *
+                DivideRoundingUp(info->image_height, int64_t{info->max_v_samp_factor} * DCTSIZE);
+    }
+    return units / info->restart_interval;
+}
+
+// Takes the scan libjpeg is at from the budget, once per scan; false when
+// that passes a limit (the code is then in `exceeded`).
+bool ChargeScan(const jpeg_decompress_struct* info, ScanBudget* budget)
+{
+    if (budget->exceeded != 0)
+        return false;
+    if (info->input_scan_number == budget->scansSeen)
+        return true;
+    budget->scansSeen = info->input_scan_number;
+    for (int i = 0; i < info->comps_in_scan; ++i) {
+        const jpeg_component_info* const component = info->cur_comp_info[i];
+        budget->blocksLeft -=
+            int64_t{component->width_in_blocks} * int64_t{component->height_in_blocks} * budget->costPerVisit;
+    }
+    budget->blocksLeft -= RestartsInScan(info) * kJpegRestartVisitCost * budget->costPerVisit;
+    if (budget->scansSeen > kMaxJpegScans)
+        budget->exceeded = kJpegTooManyScans;
+    else if (budget->blocksLeft < 0)
+        budget->exceeded = budget->overrun;
+    return budget->exceeded == 0;
+}
+
 // libjpeg calls this before each step of reading the scans of a multi-scan
 // file (a row of blocks, or the markers up to the next scan), and before each
 // batch of rows it hands out. Holds no C++ object, as libjpeg's error exit
@@ -118,21 +175,24 @@ struct ScanBudget {
 void CheckScanBudget(j_common_ptr common)
 {
     auto* const info = reinterpret_cast<j_decompress_ptr>(common);
-    auto* const budget = reinterpret_cast<ScanBudget*>(common->progress);
-    if (info->input_scan_number == budget->scansSeen)
-        return;
-    budget->scansSeen = info->input_scan_number;
-    for (int i = 0; i < info->comps_in_scan; ++i) {
-        const jpeg_component_info* const component = info->cur_comp_info[i];
-        budget->blocksLeft -=
-            int64_t{component->width_in_blocks} * int64_t{component->height_in_blocks} * budget->costPerVisit;
-    }
-    if (budget->scansSeen > kMaxJpegScans)
-        budget->exceeded = kJpegTooManyScans;
-    else if (budget->blocksLeft < 0)
-        budget->exceeded = budget->overrun;
-    if (budget->exceeded != 0)
+    if (!ChargeScan(info, reinterpret_cast<ScanBudget*>(common->progress)))
         common->err->error_exit(common);
+}
+
+// The memory libjpeg's coefficient buffer takes for a multi-scan file: each
+// component's blocks, padded to whole MCUs, of 64 two-byte coefficients.
+int64_t CoefficientBytes(const jpeg_decompress_struct* info)
+{
+    int64_t bytes = 0;
+    for (int i = 0; i < info->num_components; ++i) {
+        const jpeg_component_info& component = info->comp_info[i];
+        const int64_t columns = DivideRoundingUp(component.width_in_blocks, component.h_samp_factor) *
+                                component.h_samp_factor;
+        const int64_t rows = DivideRoundingUp(component.height_in_blocks, component.v_samp_factor) *
+                             component.v_samp_factor;
+        bytes += columns * rows * int64_t{sizeof(JBLOCK)};
+    }
+    return bytes;
 }
 
 // One libjpeg decompressor, destroyed on every path out of its owner.
@@ -158,27 +218,38 @@ public:
     }
 
     // Puts the scans under their limits; after the header, before the
-    // decode starts.
-    void LimitScans()
+    // decode starts. Returns whether the file has several scans.
+    bool LimitScans()
     {
         bool multiple = false;
         if (!TryHasMultipleScans(&info_, &multiple))
-            return;
+            return false;
         budget_.manager.progress_monitor = CheckScanBudget;
         budget_.blocksLeft = multiple ? kMaxJpegScanBlocks : kMaxJpegBlocks;
         budget_.overrun = multiple ? kJpegTooMuchScanWork : kJpegTooManyBlocks;
         budget_.costPerVisit = info_.arith_code ? kJpegArithmeticVisitCost : 1;
         info_.progress = &budget_.manager;
+        return multiple;
     }
 
-    // Reads the markers up to the first scan. False when libjpeg refused them.
-    bool ReadHeader(const QByteArray& compressed)
+    // Takes the scan libjpeg is at from the budget now, before its rows are
+    // asked for; false when that passes a limit. libjpeg itself checks only
+    // as the rows are read, and a single-scan file is read only then.
+    bool ChargeCurrentScan() { return ChargeScan(&info_, &budget_); }
+
+    // libjpeg's share of the decode's memory.
+    void LimitMemory(int64_t bytes) { info_.mem->max_memory_to_use = long(std::max<int64_t>(bytes, 1)); }
+
+    // Reads the markers up to the first scan, with the EXIF and ICC
+    // segments before it when asked. False when libjpeg refused them.
+    bool ReadHeader(const QByteArray& compressed, bool keepProfiles = false)
     {
         if (!TryCreate(&info_))
             return false;
-        info_.mem->max_memory_to_use = kMaxJpegCoefficientMemory;
+        // Until the decode's scale is known, libjpeg may have the whole budget.
+        LimitMemory(kJpegDecodeBudget);
         return TryReadHeader(&info_, reinterpret_cast<const unsigned char*>(compressed.constData()),
-                             static_cast<unsigned long>(compressed.size()));
+                             static_cast<unsigned long>(compressed.size()), keepProfiles);
     }
 
 private:
@@ -299,6 +370,35 @@ int JpegScaleDenominator(int32_t width, int32_t height, int bytesPerPixel, int64
     return 8;
 }
 
+int JpegDecodeScale(int32_t width, int32_t height, bool grey, int64_t coefficientBytes)
+{
+    const int bytesPerPixel = grey ? 1 : (kJpegColourFormat == QImage::Format_RGB32 ? 4 : 3);
+    for (int denominator = JpegScaleDenominator(width, height, bytesPerPixel); denominator < 8; denominator *= 2) {
+        const int32_t scaledWidth = ScaledJpegSide(width, denominator);
+        const int32_t scaledHeight = ScaledJpegSide(height, denominator);
+        const int64_t bitmap = BitmapBytes(scaledWidth, scaledHeight, bytesPerPixel);
+        const int64_t preview = PreviewImagesBytes(scaledWidth, scaledHeight, grey);
+        if (int64_t{scaledWidth} * scaledHeight <= kMaxJpegBitmapPixels &&
+            bitmap + preview + kJpegWorkingMemory + coefficientBytes <= kJpegDecodeBudget)
+            return denominator;
+    }
+    return 8;
+}
+
+namespace {
+
+// What stands for a photo of which nothing was decoded: one mid-grey pixel.
+QImage NeutralPixel(QImage::Format format)
+{
+    QImage pixel(1, 1, format);
+    if (format == QImage::Format_Indexed8)
+        SetGrayColourTable(pixel);
+    FillNeutral(pixel, 0, 1);
+    return pixel;
+}
+
+} // namespace
+
 int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, QImage& bitmap)
 {
     bitmap = QImage();
@@ -308,7 +408,7 @@ int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, 
     jpeg_decompress_struct* const info = decompressor.Info();
     if (!decompressor.ReadHeader(compressed))
         return decompressor.Code();
-    decompressor.LimitScans();
+    const bool multipleScans = decompressor.LimitScans();
 
     // The same quality as djpeg's defaults.
     info->dct_method = JDCT_ISLOW;
@@ -326,24 +426,40 @@ int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, 
     } else {
         info->out_color_space = format == QImage::Format_RGB32 ? JCS_EXT_BGRX : JCS_EXT_RGB;
     }
+    // The scale leaves room for the coefficients a multi-scan file keeps;
+    // libjpeg gets what the bitmap and the preview leave of the budget.
+    const int32_t imageWidth = int32_t(info->image_width), imageHeight = int32_t(info->image_height);
+    const int denominator =
+        JpegDecodeScale(imageWidth, imageHeight, gray, multipleScans ? CoefficientBytes(info) : 0);
+    const int64_t bitmapBytes = BitmapBytes(ScaledJpegSide(imageWidth, denominator),
+                                            ScaledJpegSide(imageHeight, denominator), bytesPerPixel);
+    decompressor.LimitMemory(kJpegDecodeBudget - bitmapBytes -
+                             PreviewImagesBytes(ScaledJpegSide(imageWidth, denominator),
+                                                ScaledJpegSide(imageHeight, denominator), gray));
     info->scale_num = 1;
-    info->scale_denom = unsigned(JpegScaleDenominator(int32_t(info->image_width), int32_t(info->image_height),
-                                                      bytesPerPixel));
+    info->scale_denom = unsigned(denominator);
     if (!TryCalcOutputDimensions(info))
         return decompressor.Code();
 
-    const int width = int(info->output_width), height = int(info->output_height);
-    bitmap = NewLargeBitmap(width, height, format);
-    if (bitmap.isNull())
-        return JERR_OUT_OF_MEMORY;
-    if (gray)
-        SetGrayColourTable(bitmap);
-
-    if (!TryStart(info)) {
+    // A file that libjpeg refuses as it starts (components it cannot show,
+    // coefficients beyond its share, a limit passed while the scans of a
+    // multi-scan file are read), or a single scan beyond the limits, gets no
+    // bitmap of its size.
+    if (!TryStart(info) || !decompressor.ChargeCurrentScan()) {
         const int code = decompressor.Abandon();
-        FillNeutral(bitmap, 0, height);
+        bitmap = NeutralPixel(format);
         return code;
     }
+
+    const int width = int(info->output_width), height = int(info->output_height);
+    bitmap = NewLargeBitmap(width, height, format);
+    if (bitmap.isNull()) {
+        decompressor.Abandon();
+        bitmap = NeutralPixel(format);
+        return JERR_OUT_OF_MEMORY;
+    }
+    if (gray)
+        SetGrayColourTable(bitmap);
 
     uchar* const bits = bitmap.bits();
     const qsizetype stride = bitmap.bytesPerLine();
@@ -386,21 +502,64 @@ int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, 
     return 0;
 }
 
+namespace {
+
+// The orientation of the first EXIF segment saved with the header.
+PhotoOrientation SavedOrientation(const jpeg_decompress_struct* info)
+{
+    for (jpeg_saved_marker_ptr marker = info->marker_list; marker != nullptr; marker = marker->next)
+        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 && std::memcmp(marker->data, "Exif\0\0", 6) == 0)
+            return ExifOrientation(marker->data, marker->data_length);
+    return PhotoOrientation::AsStored;
+}
+
+// The colour space of the ICC profile saved with the header, when Qt can
+// convert from it to sRGB; invalid for none, a broken one, one of another
+// kind (a CMYK or grey profile, or one of lookup tables), and for sRGB itself,
+// whose pixels need no conversion.
+QColorSpace SavedColourSpace(jpeg_decompress_struct* info, bool colour)
+{
+    JOCTET* data = nullptr;
+    unsigned int size = 0;
+    if (!TryReadIccProfile(info, &data, &size) || data == nullptr)
+        return {};
+    const QByteArray profile(reinterpret_cast<const char*>(data), qsizetype(size));
+    std::free(data);
+    if (!colour)
+        return {};
+    QColorSpace space = QColorSpace::fromIccProfile(profile);
+    if (!space.isValid() || space == QColorSpace(QColorSpace::SRgb))
+        return {};
+    return space;
+}
+
+} // namespace
+
 std::unique_ptr<TJPEGImage> TJPEGImage::FromBytes(QByteArray compressed)
 {
     int32_t width = 0, height = 0;
+    PhotoOrientation orientation = PhotoOrientation::AsStored;
+    QColorSpace colourSpace;
     if (!compressed.isEmpty()) {
         Decompressor decompressor;
-        if (!decompressor.ReadHeader(compressed))
+        if (!decompressor.ReadHeader(compressed, true))
             throw EJPEG(decompressor.Code());
-        width = int32_t(decompressor.Info()->image_width);
-        height = int32_t(decompressor.Info()->image_height);
+        jpeg_decompress_struct* const info = decompressor.Info();
+        width = int32_t(info->image_width);
+        height = int32_t(info->image_height);
+        orientation = SavedOrientation(info);
+        // The preview shows colour photos through RGB; the profile describes
+        // those values only when the file holds them as YCbCr or RGB.
+        colourSpace = SavedColourSpace(info, info->jpeg_color_space == JCS_YCbCr || info->jpeg_color_space == JCS_RGB);
     }
-    return std::unique_ptr<TJPEGImage>(new TJPEGImage(std::move(compressed), width, height));
+    return std::unique_ptr<TJPEGImage>(
+        new TJPEGImage(std::move(compressed), width, height, orientation, std::move(colourSpace)));
 }
 
-TJPEGImage::TJPEGImage(QByteArray compressed, int32_t width, int32_t height)
-    : compressed_(std::move(compressed)), width_(width), height_(height)
+TJPEGImage::TJPEGImage(QByteArray compressed, int32_t width, int32_t height, PhotoOrientation orientation,
+                       QColorSpace colourSpace)
+    : compressed_(std::move(compressed)), width_(width), height_(height), orientation_(orientation),
+      colourSpace_(std::move(colourSpace))
 {
 }
 

@@ -2,6 +2,7 @@
 // A JPEG photo: the compressed bytes are kept, the header is read at load for
 // the size, and the pixels are decoded once, the first time they are drawn.
 #include <QByteArray>
+#include <QColorSpace>
 #include <QImage>
 #include <cstdint>
 #include <memory>
@@ -9,22 +10,42 @@
 
 #include "graphic.h"
 
-// The largest decoded bitmap we keep. A header may promise up to 65500 x 65500
-// pixels; such a photo is decoded at a reduced scale instead of failing.
+// One decode, with the images the preview makes from it, may use this much
+// memory in all: libjpeg's working memory (the coefficients of a multi-scan
+// file above all), the decoded bitmap, and the preview's halved levels and
+// drawn copy (PreviewImagesBytes in photo_scaler.h). The bitmap's scale is
+// chosen first, so that all of these fit; libjpeg gets the rest. A header of
+// a few hundred bytes can promise a picture of gigabytes: within this budget
+// no file can take more, and real photos of 100 megapixels still decode.
+constexpr int64_t kJpegDecodeBudget = int64_t{512} * 1024 * 1024;
+
+// The largest decoded bitmap we keep, in bytes and in pixels. A header may
+// promise up to 65500 x 65500 pixels; such a photo is decoded at a reduced
+// scale instead of failing. Real photos of up to 89 megapixels in colour, or
+// 134 in grey, decode at full size; larger ones at half size or less, which
+// still has more pixels than any screen shows in the preview.
 constexpr int64_t kMaxJpegBitmapBytes = int64_t{256} * 1024 * 1024;
+constexpr int64_t kMaxJpegBitmapPixels = int64_t{1} << 27;
+
+// What libjpeg needs besides the coefficients of a multi-scan file: its
+// tables and the buffers of a few rows, a few megabytes at most.
+constexpr int64_t kJpegWorkingMemory = int64_t{16} * 1024 * 1024;
 
 // Limits on what one decode may cost. A header of a few bytes can promise
 // any amount of work; these make such a file fail like a damaged one, and lie
 // well above what real photos need.
 //
 // Progressive and multi-scan files keep the coefficients of the whole picture
-// while the scans are read: 64 of 2 bytes per 8 x 8 block of each component.
-// The largest need of a real photo is a 100-megapixel colour one stored
-// without chroma subsampling (4:4:4): 11648 x 8736 pixels give 1456 x 1092
-// blocks, times 3 components, times 128 bytes = 610 MB (582 MiB). Beyond the
-// limit libjpeg fails with JERR_NO_BACKING_STORE before it allocates the
-// buffer. Baseline files, which is what cameras write, need no such buffer.
-constexpr long kMaxJpegCoefficientMemory = 640L * 1024 * 1024;
+// while the scans are read: 64 of 2 bytes per 8 x 8 block of each component,
+// whatever the scale of the bitmap. A 100-megapixel colour photo with the
+// usual chroma subsampling (4:2:0, 11648 x 8736 pixels) needs 291 MiB of
+// them and decodes at half size within the budget; stored without
+// subsampling (4:4:4), as some editors save at their highest qualities, it
+// would need 582 MiB, more than the whole budget: such files decode up to
+// some 72 megapixels. Beyond its share libjpeg fails with
+// JERR_NO_BACKING_STORE as the decode starts, before it allocates the buffer
+// and before the bitmap is made. Baseline files, which is what cameras
+// write, need no such buffer.
 
 // Every scan walks all blocks of the components it covers, also when it holds
 // no data, so a small file of empty scans can keep libjpeg busy for minutes.
@@ -48,6 +69,12 @@ constexpr int64_t kMaxJpegScanBlocks = 50'000'000;
 // with four components, would take 1.7 to 2.3 s.
 constexpr int64_t kMaxJpegBlocks = 128'000'000;
 
+// A restart marker between blocks makes libjpeg reset its decoder and look
+// for the marker; with one after every block, as a hostile file may have,
+// that costs as much again as the block, so each restart counts as a visit.
+// Encoders that write restarts at all put one after a row of blocks or so.
+constexpr int kJpegRestartVisitCost = 1;
+
 // libjpeg's arithmetic decoder has no shortcut for missing data: a block costs
 // it 30 to 60 ns even then, against some 8 for Huffman tables, so each of its
 // visits counts 16 against the two limits above. Arithmetic-coded photos are
@@ -64,6 +91,12 @@ int32_t ScaledJpegSide(int32_t side, int denominator);
 // the decoded bitmap stays within maxBytes; 8 when none does.
 int JpegScaleDenominator(int32_t width, int32_t height, int bytesPerPixel,
                          int64_t maxBytes = kMaxJpegBitmapBytes);
+
+// The scale a decode uses: the least reduction at which the bitmap stays
+// within kMaxJpegBitmapBytes and kMaxJpegBitmapPixels and, with the
+// preview's images of it, libjpeg's working memory and `coefficientBytes`
+// (0 for a single-scan file), within kJpegDecodeBudget; 8 when none does.
+int JpegDecodeScale(int32_t width, int32_t height, bool grey, int64_t coefficientBytes);
 
 // The format colour photos are decoded to. RGB888 decodes faster than RGB32
 // and takes a quarter less memory; the preview's first scaling makes up the
@@ -83,33 +116,44 @@ std::string JpegLimitMessage(int code);
 
 // Decodes the whole of `compressed` into `bitmap`: colour photos in
 // colourFormat (Format_RGB888 or Format_RGB32), grayscale ones in
-// Format_Indexed8 with at most 236 greys, at the scale JpegScaleDenominator
+// Format_Indexed8 with at most 236 greys, at the scale JpegDecodeScale
 // picks. Returns 0, or libjpeg's message code or one of ours above when
-// decoding failed; `bitmap` then holds what was decoded, the rest mid grey
-// (null when the header failed).
+// decoding failed. The bitmap is made only once libjpeg has started the
+// decode and the work is known to be within the limits, so a file refused
+// before that costs nothing: `bitmap` is then a single mid-grey pixel, which
+// the preview stretches like any photo (null when the header failed). A
+// failure later keeps what was decoded, the rest mid grey.
 int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, QImage& bitmap);
 
 class TJPEGImage : public TGraphic {
 public:
-    // Reads the header only. Empty data is an empty 0 x 0 picture; data that
-    // libjpeg refuses throws EJPEG with libjpeg's message code.
+    // Reads the header only, with the EXIF orientation and the colour
+    // profile in front of it. Empty data is an empty 0 x 0 picture; data that
+    // libjpeg refuses throws EJPEG with libjpeg's message code. A profile
+    // that Qt cannot convert from is ignored, and so is a broken one.
     static std::unique_ptr<TJPEGImage> FromBytes(QByteArray compressed);
 
-    // The header's size, also when the bitmap is decoded at a reduced scale.
-    int32_t Width() const override { return width_; }
-    int32_t Height() const override { return height_; }
+    // The header's size, turned upright by the orientation, also when the
+    // bitmap is decoded at a reduced scale.
+    int32_t Width() const override { return SwapsSides(orientation_) ? height_ : width_; }
+    int32_t Height() const override { return SwapsSides(orientation_) ? width_ : height_; }
+    PhotoOrientation Orientation() const override { return orientation_; }
+    QColorSpace ColourSpace() const override { return colourSpace_; }
 
-    // Decoded once by DecodeJpegBitmap in kJpegColourFormat. A failure throws EJPEG once (for a limit of
-    // ours, with its code and message); the part decoded so far (the rest mid grey) is kept and returned
-    // from then on.
+    // Decoded once by DecodeJpegBitmap in kJpegColourFormat, as stored. A failure throws EJPEG once (for a
+    // limit of ours, with its code and message); the part decoded so far (the rest mid grey), or the one
+    // mid-grey pixel of a decode refused as it started, is kept and returned from then on.
     const QImage& Bitmap() override;
 
 private:
-    TJPEGImage(QByteArray compressed, int32_t width, int32_t height);
+    TJPEGImage(QByteArray compressed, int32_t width, int32_t height, PhotoOrientation orientation,
+               QColorSpace colourSpace);
 
     QByteArray compressed_;
-    int32_t width_;
+    int32_t width_;  // as stored
     int32_t height_;
+    PhotoOrientation orientation_;
+    QColorSpace colourSpace_;
     bool decoded_ = false;
     QImage bitmap_;
 };

@@ -1,5 +1,6 @@
 #include "photo_scaler.h"
 
+#include <QTransform>
 #include <algorithm>
 #include <cstring>
 
@@ -56,13 +57,30 @@ private:
 
 }  // namespace
 
+namespace {
+
+bool IsGrey(const QImage& image)
+{
+    if (image.format() == QImage::Format_Grayscale8)
+        return true;
+    if (image.format() != QImage::Format_Indexed8 || image.colorCount() == 0)
+        return false;
+    for (QRgb colour : image.colorTable())
+        if (qRed(colour) != qGreen(colour) || qGreen(colour) != qBlue(colour))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 QImage HalveImage(const QImage& image)
 {
     if (image.isNull())
         return QImage();
     const int width = std::max(1, image.width() / 2);
     const int height = std::max(1, image.height() / 2);
-    QImage result(width, height, QImage::Format_RGB32);
+    const bool grey = IsGrey(image);
+    QImage result(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (result.isNull())
         return result;
 
@@ -75,16 +93,49 @@ QImage HalveImage(const QImage& image)
     for (int y = 0; y < height; ++y) {
         reader.Read(2 * y * stepY, upper.data());
         reader.Read(2 * y * stepY + stepY, lower.data());
-        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        uchar* const out = result.scanLine(y);
         for (int x = 0; x < width; ++x) {
             const int x0 = 2 * x * stepX;
             const QRgb a = upper[x0], b = upper[x0 + stepX], c = lower[x0], d = lower[x0 + stepX];
-            out[x] = qRgb((qRed(a) + qRed(b) + qRed(c) + qRed(d) + 2) / 4,
-                          (qGreen(a) + qGreen(b) + qGreen(c) + qGreen(d) + 2) / 4,
-                          (qBlue(a) + qBlue(b) + qBlue(c) + qBlue(d) + 2) / 4);
+            if (grey) {
+                out[x] = uchar((qRed(a) + qRed(b) + qRed(c) + qRed(d) + 2) / 4);
+                continue;
+            }
+            reinterpret_cast<QRgb*>(out)[x] = qRgb((qRed(a) + qRed(b) + qRed(c) + qRed(d) + 2) / 4,
+                                                   (qGreen(a) + qGreen(b) + qGreen(c) + qGreen(d) + 2) / 4,
+                                                   (qBlue(a) + qBlue(b) + qBlue(c) + qBlue(d) + 2) / 4);
         }
     }
     return result;
+}
+
+int64_t PreviewImagesBytes(int64_t width, int64_t height, bool grey)
+{
+    int64_t bytes = PhotoScaler::kMaxCachedPixels * 4;
+    const int64_t bytesPerPixel = grey ? 1 : 4;
+    while (width >= 2 && height >= 2) {
+        width /= 2;
+        height /= 2;
+        bytes += (width * bytesPerPixel + 3) / 4 * 4 * height;
+    }
+    return bytes;
+}
+
+QImage Oriented(const QImage& image, PhotoOrientation orientation)
+{
+    // Qt turns by quarter turns exactly, pixel for pixel.
+    const QTransform quarterRight = QTransform().rotate(90);
+    switch (orientation) {
+    case PhotoOrientation::AsStored: break;
+    case PhotoOrientation::MirroredLeftRight: return image.mirrored(true, false);
+    case PhotoOrientation::Turned180: return image.mirrored(true, true);
+    case PhotoOrientation::MirroredTopBottom: return image.mirrored(false, true);
+    case PhotoOrientation::Transposed: return image.mirrored(false, true).transformed(quarterRight);
+    case PhotoOrientation::TurnedRight: return image.transformed(quarterRight);
+    case PhotoOrientation::Transversed: return image.mirrored(true, false).transformed(quarterRight);
+    case PhotoOrientation::TurnedLeft: return image.transformed(QTransform().rotate(270));
+    }
+    return image;
 }
 
 bool PhotoScaler::CanCache(QSize size)
@@ -119,12 +170,24 @@ const QImage& PhotoScaler::Source(const QImage& source, QSize size)
     }
 }
 
-const QImage& PhotoScaler::Scaled(const QImage& source, QSize size)
+const QImage& PhotoScaler::Scaled(const QImage& source, QSize size, const PhotoLook& look)
 {
     Adopt(source);
-    if (scaled_.size() == size && !scaled_.isNull())
+    if (scaled_.size() == size && !scaled_.isNull() && scaledLook_ == look)
         return scaled_;
-    const QImage& base = Source(source, size);
-    scaled_ = base.size() == size ? base : base.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize stored = SwapsSides(look.orientation) ? size.transposed() : size;
+    const QImage& base = Source(source, stored);
+    QImage shown = base.size() == stored ? base : base.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    shown = Oriented(shown, look.orientation);
+    if (look.colourSpace.isValid()) {
+        if (!(convertedSpace_ == look.colourSpace)) {
+            toSrgb_ = look.colourSpace.transformationToColorSpace(QColorSpace::SRgb);
+            convertedSpace_ = look.colourSpace;
+        }
+        shown.applyColorTransform(toSrgb_);
+    }
+    shown.setDevicePixelRatio(look.devicePixelRatio);
+    scaled_ = std::move(shown);
+    scaledLook_ = look;
     return scaled_;
 }

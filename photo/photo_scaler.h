@@ -1,12 +1,34 @@
 #pragma once
 // Keeps a photo ready to be drawn stretched into a rectangle. Stretching a
 // large bitmap on every repaint is too slow, so the scaler keeps the last
-// scaled copy, and makes a new one only when the bitmap or the size changes.
-// New copies come from a pyramid of halved bitmaps, made once per bitmap, so
-// that even a 24-megapixel photo rescales in a few milliseconds and smoothly.
+// scaled copy, and makes a new one only when the bitmap, the size or the
+// look changes. New copies come from a pyramid of halved bitmaps, made once
+// per bitmap, so that even a 24-megapixel photo rescales in a few
+// milliseconds and smoothly. Only that small copy is turned upright and
+// converted to the screen's colours, never the full bitmap.
+#include <QColorSpace>
+#include <QColorTransform>
 #include <QImage>
 #include <QSize>
+#include <cstdint>
 #include <vector>
+
+#include "photo_orientation.h"
+
+// How a photo's stored pixels are shown.
+struct PhotoLook {
+    PhotoOrientation orientation = PhotoOrientation::AsStored;
+    // Converted from this to sRGB when valid; taken as sRGB otherwise.
+    QColorSpace colourSpace;
+    // Of the screen: the copy has this many pixels per pixel of the layout.
+    qreal devicePixelRatio = 1.0;
+
+    bool operator==(const PhotoLook& other) const
+    {
+        return orientation == other.orientation && colourSpace == other.colourSpace &&
+               devicePixelRatio == other.devicePixelRatio;
+    }
+};
 
 class PhotoScaler {
 public:
@@ -14,11 +36,14 @@ public:
     // then draws from Source() directly.
     static constexpr qint64 kMaxCachedPixels = 16 * 1024 * 1024;
 
-    // `source` stretched to exactly `size` (both sides at least 1 and the
-    // area at most kMaxCachedPixels).
-    const QImage& Scaled(const QImage& source, QSize size);
+    // `source` shown with `look`: turned upright, stretched to exactly `size`
+    // (upright, in the screen's pixels; both sides at least 1 and the area at
+    // most kMaxCachedPixels), converted to sRGB, and with its device pixel
+    // ratio set, so that it covers size / ratio of the layout.
+    const QImage& Scaled(const QImage& source, QSize size, const PhotoLook& look = {});
 
-    // The smallest level of the pyramid at least as large as `size` both ways.
+    // The smallest level of the pyramid at least as large as `size` (as
+    // stored) both ways.
     const QImage& Source(const QImage& source, QSize size);
 
     static bool CanCache(QSize size);
@@ -29,8 +54,23 @@ private:
     qint64 sourceKey_ = 0;
     std::vector<QImage> levels_;  // levels_[0] is the source itself
     QImage scaled_;
+    PhotoLook scaledLook_;
+    QColorSpace convertedSpace_;  // what toSrgb_ converts from
+    QColorTransform toSrgb_;
 };
 
+// The most memory the preview's images of a bitmap of this size take: the
+// levels of its pyramid (8-bit for a grey photo, 32-bit otherwise) and one
+// scaled copy of kMaxCachedPixels. The JPEG reader keeps room for them.
+int64_t PreviewImagesBytes(int64_t width, int64_t height, bool grey);
+
 // Half the width and height (rounded down, at least 1), each pixel the mean of
-// the 2 x 2 block it covers. Works on any format; gives RGB32 (null for null).
+// the 2 x 2 block it covers. Works on any format; gives Grayscale8 for a grey
+// image (Grayscale8, or Indexed8 whose colours are all greys), so that a grey
+// photo's levels take a quarter of the memory, and RGB32 for any other
+// (null for null).
 QImage HalveImage(const QImage& image);
+
+// The image turned as `orientation` says, so that a photo stored that way
+// shows upright.
+QImage Oriented(const QImage& image, PhotoOrientation orientation);

@@ -1,6 +1,8 @@
 // The preview against its goals: a keystroke's recomputation plus the
 // repaint of the preview under 5 ms (median) with a 6000 x 4000 photo already
-// decoded, and the first draw of the sample photo on a fresh window. Each
+// decoded, the first draw of the sample photo on a fresh window, and the
+// first draw of a 24-megapixel photo as stored, turned upright by its EXIF
+// orientation (at most some 10 % dearer), and also in Adobe RGB. Each
 // repetition times one keystroke or one first draw, so the aggregates are
 // those of single events.
 #include <benchmark/benchmark.h>
@@ -18,6 +20,7 @@
 #include "controls/platform_seams.h"
 #include "jpeg_encode.h"
 #include "jpeg_image.h"
+#include "jpeg_markers.h"
 #include "passepartout.h"
 #include "photo_like_image.h"
 #include "sample_photo.h"
@@ -132,6 +135,34 @@ void BM_FirstDrawOfSamplePhoto(benchmark::State& state)
     }
 }
 
+// The first draw of a 6000 x 4000 camera photo: its load, decode, the
+// preview's pyramid and scaled copy, and the paint. Argument 0 as stored,
+// 1 a portrait shot stored on its side (EXIF orientation 6), 2 that shot
+// with an Adobe RGB profile.
+void BM_FirstDrawOf24MegapixelPhoto(benchmark::State& state)
+{
+    static const QByteArray stored = EncodeJpeg(PhotoLikeImage(6000, 4000), 90, false);
+    QByteArray jpeg = stored;
+    if (state.range(0) >= 1)
+        jpeg = WithExif(jpeg, ExifPayload(6, false));
+    if (state.range(0) == 2)
+        jpeg = WithIccProfile(jpeg, QColorSpace(QColorSpace::AdobeRgb).iccProfile());
+    std::unique_ptr<TForm1> window = ShownWindow();
+    PaintCounter counter;
+    window->Image1->Widget()->installEventFilter(&counter);
+    for (auto _ : state) {
+        window->Image1->SetPicture(TJPEGImage::FromBytes(jpeg));
+        window->Panel1->Widget()->repaint();
+        state.PauseTiming();
+        window->Image1->SetPicture(nullptr);  // the next load starts afresh
+        Settle();
+        state.ResumeTiming();
+    }
+    window->Image1->Widget()->removeEventFilter(&counter);
+    state.counters["paints"] = counter.paints;
+    state.SetLabel(state.range(0) == 0 ? "as stored" : state.range(0) == 1 ? "turned upright" : "turned, Adobe RGB");
+}
+
 void Configure(benchmark::internal::Benchmark* bench, int repetitions)
 {
     bench->Unit(benchmark::kMillisecond)
@@ -148,6 +179,9 @@ void Configure(benchmark::internal::Benchmark* bench, int repetitions)
 BENCHMARK(BM_KeystrokeOpeningWidth)->Apply([](benchmark::internal::Benchmark* b) { Configure(b, 200); });
 BENCHMARK(BM_KeystrokeMatWidth)->Apply([](benchmark::internal::Benchmark* b) { Configure(b, 200); });
 BENCHMARK(BM_FirstDrawOfSamplePhoto)->Apply([](benchmark::internal::Benchmark* b) { Configure(b, 30); });
+BENCHMARK(BM_FirstDrawOf24MegapixelPhoto)->Arg(0)->Arg(1)->Arg(2)->Apply([](benchmark::internal::Benchmark* b) {
+    Configure(b, 20);
+});
 
 int main(int argc, char** argv)
 {

@@ -105,6 +105,18 @@ void WritePictures()
     WriteLarge("picture", "jpg-arithmetic-progressive-16384",
                Picture(kJpg, TinyJpeg(16384, 16384, kTinyArithmetic | kTinyProgressive)));
 
+    // Files that libjpeg refuses as the decode starts: its coefficients would
+    // pass the decode's memory budget, or its components make no colours.
+    Write("picture", "jpg-cmyk-progressive-9088", Picture(kJpg, TinyJpeg(9088, 9088, kTinyCmyk | kTinyProgressive)));
+    Write("picture", "jpg-colour-444-progressive-9472x9440",
+          Picture(kJpg, TinyJpeg(9472, 9440, kTinyColour | kTinyProgressive)));
+    Write("picture", "jpg-grey-progressive-16384-one-scan",
+          Picture(kJpg, TinyJpeg(16384, 16384, kTinyProgressive | kTinyFirstScanOnly)));
+    Write("picture", "jpg-two-components-65500", Picture(kJpg, UnknownComponentsJpeg(65500, 65500, 2)));
+    Write("picture", "jpg-ten-components-16384", Picture(kJpg, UnknownComponentsJpeg(16384, 16384, 10)));
+    // A restart marker after every block makes each block dearer.
+    Write("picture", "jpg-grey-restart-each-block-65500", Picture(kJpg, TinyJpeg(65500, 65500, kTinyRestartEachBlock)));
+
     // A bitmap as Qt writes it.
     QByteArray bmp;
     {

@@ -45,19 +45,25 @@ void Require(bool kept, const char* promise)
         Broken(promise);
 }
 
-// A JPEG's bitmap is the header's size at 1/1, 1/2, 1/4 or 1/8, within the
-// bitmap limit unless it is 1/8, in colour or in at most 236 greys.
-void CheckJpegBitmap(const TGraphic& picture, const QImage& bitmap)
+// A JPEG's bitmap is the header's size (as stored, before it is turned
+// upright) at 1/1, 1/2, 1/4 or 1/8, within the bitmap limits unless it is
+// 1/8, in colour or in at most 236 greys; or, when the decode failed as it
+// started, a single pixel.
+void CheckJpegBitmap(const TGraphic& picture, const QImage& bitmap, bool drawFailed)
 {
     if (picture.Width() == 0) {
         Require(bitmap.isNull(), "an empty JPEG has no bitmap");
         return;
     }
-    bool sized = false;
+    const bool swapped = SwapsSides(picture.Orientation());
+    const int32_t width = swapped ? picture.Height() : picture.Width();
+    const int32_t height = swapped ? picture.Width() : picture.Height();
+    bool sized = drawFailed && bitmap.size() == QSize(1, 1);
     for (int denominator : {1, 2, 4, 8})
-        sized = sized || (bitmap.width() == ScaledJpegSide(picture.Width(), denominator) &&
-                          bitmap.height() == ScaledJpegSide(picture.Height(), denominator) &&
-                          (denominator == 8 || bitmap.sizeInBytes() <= kMaxJpegBitmapBytes));
+        sized = sized || (bitmap.width() == ScaledJpegSide(width, denominator) &&
+                          bitmap.height() == ScaledJpegSide(height, denominator) &&
+                          (denominator == 8 || (bitmap.sizeInBytes() <= kMaxJpegBitmapBytes &&
+                                                int64_t{bitmap.width()} * bitmap.height() <= kMaxJpegBitmapPixels)));
     Require(sized, "a JPEG's bitmap is its header's size at one of libjpeg's scales");
     if (bitmap.format() == QImage::Format_Indexed8) {
         Require(bitmap.colorCount() <= 236, "a grey JPEG has at most 236 greys");
@@ -72,10 +78,10 @@ void CheckJpegBitmap(const TGraphic& picture, const QImage& bitmap)
     }
 }
 
-void CheckBitmap(Kind kind, const TGraphic& picture, const QImage& bitmap)
+void CheckBitmap(Kind kind, const TGraphic& picture, const QImage& bitmap, bool drawFailed)
 {
     switch (kind) {
-    case Kind::Jpeg: CheckJpegBitmap(picture, bitmap); break;
+    case Kind::Jpeg: CheckJpegBitmap(picture, bitmap, drawFailed); break;
     case Kind::Bitmap:
         Require(bitmap.width() == picture.Width() && bitmap.height() == picture.Height(),
                 "a bitmap's pixels are the size it reports");
@@ -111,14 +117,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The first drawing may fail, for a JPEG only and only once; the bitmap
     // stays and serves every later drawing.
     const QImage* first = nullptr;
+    bool drawFailed = false;
     try {
         first = &picture->Bitmap();
     } catch (const EJPEG&) {
         Require(extension.kind == Kind::Jpeg, "only a JPEG's drawing fails");
+        drawFailed = true;
     }
     const QImage* kept = &picture->Bitmap();
     Require(first == nullptr || first == kept, "the bitmap is made once");
     Require(&picture->Bitmap() == kept, "the bitmap is kept");
-    CheckBitmap(extension.kind, *picture, *kept);
+    CheckBitmap(extension.kind, *picture, *kept, drawFailed);
     return 0;
 }

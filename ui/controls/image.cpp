@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QPaintEvent>
+#include <QTransform>
+#include <QtMath>
 
 #include "click_widget.h"
 #include "error_reports.h"
@@ -25,12 +27,22 @@ protected:
             return;
         QPainter painter(this);
         try {
-            if (PhotoScaler::CanCache(size())) {
-                painter.drawImage(0, 0, scaler_.Scaled(*bitmap, size()));
+            const TGraphic& picture = *image_.Picture();
+            // On a scaled screen the photo is stretched straight to the
+            // screen's pixels, not to the layout's and then enlarged.
+            const PhotoLook look{picture.Orientation(), picture.ColourSpace(), devicePixelRatioF()};
+            const QSize pixels = look.devicePixelRatio == 1.0 ? size() : DevicePixels(size(), look.devicePixelRatio);
+            if (PhotoScaler::CanCache(pixels)) {
+                painter.drawImage(QPointF(0, 0), scaler_.Scaled(*bitmap, pixels, look));
             } else {
-                // Too large to keep a copy: stretch just the part being painted.
+                // Too large to keep a copy: stretch just the part being
+                // painted, turned by the painter, in the file's own colours.
+                const bool swapped = SwapsSides(look.orientation);
+                const QSize stored = swapped ? pixels.transposed() : pixels;
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(rect(), scaler_.Source(*bitmap, size()));
+                painter.setTransform(OrientationTransform(look.orientation, size()), true);
+                painter.drawImage(QRect(QPoint(0, 0), swapped ? size().transposed() : size()),
+                                  scaler_.Source(*bitmap, stored));
             }
         } catch (const std::exception& error) {
             ShowErrorLater(QString::fromLocal8Bit(error.what()));
@@ -62,6 +74,29 @@ private:
 };
 
 }  // namespace
+
+QSize DevicePixels(QSize size, qreal devicePixelRatio)
+{
+    return QSize(qCeil(size.width() * devicePixelRatio), qCeil(size.height() * devicePixelRatio));
+}
+
+QTransform OrientationTransform(PhotoOrientation orientation, QSize size)
+{
+    // Maps the stored picture's rectangle (size, or size transposed for a
+    // quarter turn) onto the upright one of `size`.
+    const qreal w = size.width(), h = size.height();
+    switch (orientation) {
+    case PhotoOrientation::AsStored: break;
+    case PhotoOrientation::MirroredLeftRight: return QTransform(-1, 0, 0, 1, w, 0);
+    case PhotoOrientation::Turned180: return QTransform(-1, 0, 0, -1, w, h);
+    case PhotoOrientation::MirroredTopBottom: return QTransform(1, 0, 0, -1, 0, h);
+    case PhotoOrientation::Transposed: return QTransform(0, 1, 1, 0, 0, 0);
+    case PhotoOrientation::TurnedRight: return QTransform(0, 1, -1, 0, w, 0);
+    case PhotoOrientation::Transversed: return QTransform(0, -1, -1, 0, w, h);
+    case PhotoOrientation::TurnedLeft: return QTransform(0, -1, 1, 0, 0, h);
+    }
+    return QTransform();
+}
 
 TImage::TImage(QWidget* parent) : TControl(new ImageWidget(parent, *this))
 {

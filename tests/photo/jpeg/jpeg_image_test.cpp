@@ -126,7 +126,9 @@ TEST(JpegFixtures, EachGivesAPictureOrLibjpegsCode)
         EXPECT_EQ(drawCode, fixture.drawCode);
         const QImage* first = nullptr;
         EXPECT_NO_THROW(first = &picture->Bitmap());
-        EXPECT_EQ(first->size(), QSize(fixture.width, fixture.height));
+        // The damaged fixtures fail as the decode starts: nothing decoded, one
+        // mid-grey pixel.
+        EXPECT_EQ(first->size(), fixture.drawCode == 0 ? QSize(fixture.width, fixture.height) : QSize(1, 1));
         EXPECT_EQ(&picture->Bitmap(), first); // kept, not decoded again
     }
 }
@@ -237,10 +239,10 @@ TEST(JpegDecode, FailureWhileDrawingThrowsOnceAndKeepsTheBitmap)
     }
     const QImage* kept = nullptr;
     ASSERT_NO_THROW(kept = &picture->Bitmap());
-    EXPECT_EQ(kept->size(), QSize(40, 30));
-    // Nothing was decoded: the whole bitmap is the neutral grey.
+    // Nothing was decoded, and no bitmap of the photo's size was made for
+    // it: one pixel of the neutral grey stands for it.
+    EXPECT_EQ(kept->size(), QSize(1, 1));
     EXPECT_EQ(kept->pixel(0, 0), qRgb(128, 128, 128));
-    EXPECT_EQ(kept->pixel(39, 29), qRgb(128, 128, 128));
 }
 
 TEST(JpegDecode, PixelsDecodedBeforeAFailureStay)

@@ -9,6 +9,7 @@
 #include "jpeg_encode.h"
 #include "jpeg_image.h"
 #include "jpeg_test_data.h"
+#include "photo_scaler.h"
 #include "picture_errors.h"
 
 namespace {
@@ -33,8 +34,9 @@ bool AllMidGrey(const QImage& bitmap)
 } // namespace
 
 // Through the picture, as the preview meets it: the failure is thrown once,
-// the header's size stays, and the bitmap stays, mid grey where nothing was
-// decoded.
+// the header's size stays, and the bitmap stays: the scans are all read as
+// the decode starts, so nothing is decoded, and one mid-grey pixel stands
+// for the photo.
 TEST(JpegLimits, MoreScansThanTheLimitFailOnceAndKeepTheBitmap)
 {
     struct {
@@ -60,11 +62,11 @@ TEST(JpegLimits, MoreScansThanTheLimitFailOnceAndKeepTheBitmap)
         EXPECT_EQ(message, c.message);
         const QImage* kept = nullptr;
         ASSERT_NO_THROW(kept = &picture->Bitmap());
-        EXPECT_EQ(kept->size(), QSize(64, 48));
+        EXPECT_EQ(kept->size(), c.code == 0 ? QSize(64, 48) : QSize(1, 1));
         EXPECT_EQ(picture->Width(), 64);
         EXPECT_EQ(picture->Height(), 48);
         if (c.code != 0) {
-            EXPECT_TRUE(AllMidGrey(*kept)); // nothing is decoded before the scans are all read
+            EXPECT_TRUE(AllMidGrey(*kept));
         }
     }
 }
@@ -79,14 +81,16 @@ TEST(JpegLimits, ScansTogetherMayVisitABoundedNumberOfBlocks)
     QImage bitmap;
     EXPECT_EQ(Decode(ManyScanJpeg(6000, 6000, allowed), bitmap), 0);
     EXPECT_EQ(Decode(ManyScanJpeg(6000, 6000, allowed + 1), bitmap), kJpegTooMuchScanWork);
-    EXPECT_EQ(bitmap.size(), QSize(6000, 6000));
+    EXPECT_EQ(bitmap.size(), QSize(1, 1));
     EXPECT_EQ(JpegLimitMessage(kJpegTooMuchScanWork), "JPEG image has too many scans for its size");
 }
 
 // The coefficients of a progressive file are kept whole while its scans are
-// read. The largest real photos fit, with libjpeg's standard scans; beyond
-// the limit libjpeg refuses at the start, before the buffer is allocated.
-TEST(JpegLimits, CoefficientMemoryHoldsA100MegapixelColourPhotoAndNoMore)
+// read, and they share the decode's budget with the bitmap and the preview's
+// images: a 100-megapixel colour photo fits at the usual 4:2:0, decoded at
+// half size, and one of some 70 without subsampling; beyond, libjpeg refuses
+// as the decode starts, before the buffer or the bitmap is allocated.
+TEST(JpegBudget, CoefficientsOfTheLargestRealPhotosFitAndNoMore)
 {
     struct {
         const char* name;
@@ -94,11 +98,12 @@ TEST(JpegLimits, CoefficientMemoryHoldsA100MegapixelColourPhotoAndNoMore)
         int code;
         QSize bitmapSize;
     } const cases[] = {
-        {"100 MP colour, 4:4:4", TinyJpeg(11648, 8736, kTinyColour | kTinyProgressive), 0, QSize(5824, 4368)},
-        {"144 MP colour, 4:4:4", TinyJpeg(12000, 12000, kTinyColour | kTinyProgressive), JERR_NO_BACKING_STORE,
-         QSize(6000, 6000)},
+        {"100 MP colour, 4:2:0", TinyJpeg(11648, 8736, kTinySubsampled | kTinyProgressive), 0, QSize(5824, 4368)},
+        {"71 MP colour, 4:4:4", TinyJpeg(10328, 6888, kTinyColour | kTinyProgressive), 0, QSize(2582, 1722)},
+        {"100 MP colour, 4:4:4", TinyJpeg(11648, 8736, kTinyColour | kTinyProgressive), JERR_NO_BACKING_STORE,
+         QSize(1, 1)},
         {"529 MP grey", TinyJpeg(23000, 23000, kTinyProgressive | kTinyFirstScanOnly), JERR_NO_BACKING_STORE,
-         QSize(11500, 11500)},
+         QSize(1, 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +111,93 @@ TEST(JpegLimits, CoefficientMemoryHoldsA100MegapixelColourPhotoAndNoMore)
         EXPECT_EQ(Decode(c.jpeg, bitmap), c.code);
         EXPECT_EQ(bitmap.size(), c.bitmapSize);
     }
+}
+
+// Files of a few hundred bytes that promised hundreds of megabytes of bitmap
+// and coefficients, or that libjpeg cannot turn into colours: each fails as
+// the decode starts, and no bitmap of the size it declares is made.
+TEST(JpegBudget, FilesRefusedAsTheDecodeStartsCostNoBitmap)
+{
+    struct {
+        const char* name;
+        QByteArray jpeg;
+        int code;
+    } const cases[] = {
+        // 630 MiB of coefficients.
+        {"progressive CMYK, 9088 x 9088", TinyJpeg(9088, 9088, kTinyCmyk | kTinyProgressive), JERR_NO_BACKING_STORE},
+        // 512 MiB of coefficients: the whole budget.
+        {"progressive 4:4:4, 9472 x 9440", TinyJpeg(9472, 9440, kTinyColour | kTinyProgressive),
+         JERR_NO_BACKING_STORE},
+        {"progressive grey, 16384 x 16384, one scan",
+         TinyJpeg(16384, 16384, kTinyProgressive | kTinyFirstScanOnly), JERR_NO_BACKING_STORE},
+        // Refused for its 512 MiB of coefficients before its scans are read.
+        {"1000 scans, 16384 x 16384", ManyScanJpeg(16384, 16384, 1000), JERR_NO_BACKING_STORE},
+        {"two components", UnknownComponentsJpeg(65500, 65500, 2), JERR_CONVERSION_NOTIMPL},
+        {"ten components", UnknownComponentsJpeg(16384, 16384, 10), JERR_CONVERSION_NOTIMPL},
+        // 67 million blocks and as many restart markers.
+        {"grey with a restart after every block, 65500 x 65500", TinyJpeg(65500, 65500, kTinyRestartEachBlock),
+         kJpegTooManyBlocks},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage bitmap;
+        EXPECT_EQ(Decode(c.jpeg, bitmap), c.code);
+        EXPECT_EQ(bitmap.size(), QSize(1, 1));
+        EXPECT_TRUE(AllMidGrey(bitmap));
+    }
+}
+
+// Restart markers count against the work limit as block visits: a grey
+// picture with just over half the blocks the limit allows decodes, and fails
+// with a restart after every block.
+TEST(JpegBudget, RestartMarkersCountAsBlockVisits)
+{
+    const int64_t blocksPerRow = 8188;
+    const int rows = int(kMaxJpegBlocks / blocksPerRow) / 2 + 1; // of a grey picture 65500 wide
+    QImage bitmap;
+    EXPECT_EQ(Decode(TinyJpeg(65500, 8 * rows, kTinyRestartEachBlock), bitmap), kJpegTooManyBlocks);
+    EXPECT_EQ(Decode(TinyJpeg(65500, 8 * rows), bitmap), 0);
+}
+
+// The scale of a decode: the bitmap within its own limits, and with the
+// preview's images, libjpeg's working memory and the coefficients of a
+// multi-scan file within the budget.
+TEST(JpegBudget, DecodeScaleLeavesRoomForEverything)
+{
+    const int64_t MiB = 1024 * 1024;
+    struct {
+        const char* name;
+        int32_t width, height;
+        bool grey;
+        int64_t coefficients;
+        int denominator;
+    } const cases[] = {
+        {"24 MP colour", 6000, 4000, false, 0, 1},
+        {"24 MP colour, progressive 4:4:4", 6000, 4000, false, 141 * MiB, 1},
+        {"89 MP colour: the bitmap at its limit", 9472, 9440, false, 0, 1},
+        {"100 MP colour", 11648, 8736, false, 0, 2},
+        {"100 MP colour, progressive 4:2:0", 11648, 8736, false, 291 * MiB, 2},
+        {"100 MP colour, progressive 4:4:4: nothing fits", 11648, 8736, false, 582 * MiB, 8},
+        {"110 MP grey", 11000, 10000, true, 0, 1},
+        {"268 MP grey: more pixels than the limit", 16384, 16384, true, 0, 2},
+        {"4.3 GP grey", 65500, 65500, true, 0, 8},
+        {"4.3 GP colour", 65500, 65500, false, 0, 8},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JpegDecodeScale(c.width, c.height, c.grey, c.coefficients), c.denominator) << c.name;
+}
+
+// A grey photo is decoded and halved in 8 bits a pixel: its first halved
+// level takes a quarter of its bitmap, not as much again.
+TEST(JpegBudget, GreyPhotosStayEightBitInThePreviewsLevels)
+{
+    QImage bitmap;
+    ASSERT_EQ(Decode(TestJpeg(640, 480, false, true), bitmap), 0);
+    ASSERT_EQ(bitmap.format(), QImage::Format_Indexed8);
+    const QImage half = HalveImage(bitmap);
+    EXPECT_EQ(half.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(half.sizeInBytes(), bitmap.sizeInBytes() / 4);
+    EXPECT_EQ(half.pixel(100, 100), HalveImage(bitmap.convertToFormat(QImage::Format_RGB32)).pixel(100, 100));
 }
 
 // A single scan is decoded block by block: 65500 x 65500 at 4:2:0 decodes
@@ -119,7 +211,7 @@ TEST(JpegLimits, SingleScanFilesMayHaveABoundedNumberOfBlocks)
     EXPECT_EQ(Decode(TinyJpeg(65500, rows * 8, kTinyColour), bitmap), 0);
     EXPECT_EQ(bitmap.size(), QSize(8188, rows));
     EXPECT_EQ(Decode(TinyJpeg(65500, rows * 8 + 8, kTinyColour), bitmap), kJpegTooManyBlocks);
-    EXPECT_EQ(bitmap.size(), QSize(8188, rows + 1));
+    EXPECT_EQ(bitmap.size(), QSize(1, 1)); // refused before a bitmap is made
     EXPECT_TRUE(AllMidGrey(bitmap));
     EXPECT_EQ(JpegLimitMessage(kJpegTooManyBlocks), "JPEG image is too large to decode");
 }

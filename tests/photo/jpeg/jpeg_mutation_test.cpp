@@ -57,14 +57,20 @@ TEST(JpegMutation, DamagedFilesGiveAPictureOrEJPEG)
         ASSERT_GE(picture->Height(), 0) << "case " << n;
         if (int64_t{picture->Width()} * picture->Height() > kMaxDrawnPixels)
             continue;
+        bool failed = false;
         try {
             picture->Bitmap();
         } catch (const EJPEG&) {
+            failed = true;
         }
         const QImage& bitmap = picture->Bitmap(); // never throws a second time
         ++drawn;
         if (!bytes.isEmpty()) {
-            ASSERT_EQ(bitmap.size(), QSize(picture->Width(), picture->Height())) << "case " << n;
+            // The header's size, or for a decode refused as it started one
+            // mid-grey pixel.
+            const QSize stored = SwapsSides(picture->Orientation()) ? QSize(picture->Height(), picture->Width())
+                                                                      : QSize(picture->Width(), picture->Height());
+            ASSERT_TRUE(bitmap.size() == stored || (failed && bitmap.size() == QSize(1, 1))) << "case " << n;
         }
     }
     // The mix must exercise both outcomes to mean anything.

@@ -77,51 +77,90 @@ QByteArray CmykJpeg(const QImage& rgb, J_COLOR_SPACE jpegSpace, bool adobe)
 
 namespace {
 
-bool TryCompressTiny(jpeg_compress_struct* info, const uchar* pixels, int flags, unsigned char** output,
-                     unsigned long* size)
+// Components, colour space and sampling of the tiny files.
+struct TinyLayout {
+    int components;
+    J_COLOR_SPACE space;
+};
+
+TinyLayout LayoutOf(int flags)
+{
+    if (flags & kTinyCmyk)
+        return {4, JCS_CMYK};
+    if (flags & (kTinyColour | kTinySubsampled))
+        return {3, JCS_RGB};
+    return {1, JCS_GRAYSCALE};
+}
+
+bool TryCompressTiny(jpeg_compress_struct* info, const uchar* pixels, TinyLayout layout, int flags,
+                     unsigned char** output, unsigned long* size)
 {
     if (setjmp(JpegErrorJump(reinterpret_cast<j_common_ptr>(info))))
         return false;
-    const int components = flags & kTinyColour ? 3 : 1;
     jpeg_create_compress(info);
     jpeg_mem_dest(info, output, size);
     info->image_width = 8;
     info->image_height = 8;
-    info->input_components = components;
-    info->in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    info->input_components = layout.components;
+    info->in_color_space = layout.space;
     jpeg_set_defaults(info);
-    info->comp_info[0].h_samp_factor = 1;
-    info->comp_info[0].v_samp_factor = 1;
+    if (layout.space == JCS_UNKNOWN) // jpeg_set_defaults leaves such files without components
+        jpeg_set_colorspace(info, JCS_UNKNOWN);
+    // jpeg_set_defaults subsamples the chroma of colour files 2 x 2.
+    if (!(flags & kTinySubsampled))
+        for (int i = 0; i < info->num_components; ++i) {
+            info->comp_info[i].h_samp_factor = 1;
+            info->comp_info[i].v_samp_factor = 1;
+        }
     info->write_JFIF_header = FALSE;
     info->arith_code = flags & kTinyArithmetic ? TRUE : FALSE;
     info->optimize_coding = info->arith_code ? FALSE : TRUE;
-    if (flags & kTinyProgressive)
+    if (flags & kTinyRestartEachBlock)
+        info->restart_interval = 1;
+    // A scan holds at most four components: more get a scan each.
+    jpeg_scan_info scans[MAX_COMPONENTS]{};
+    if (flags & kTinyProgressive) {
         jpeg_simple_progression(info);
+    } else if (layout.components > MAX_COMPS_IN_SCAN) {
+        for (int i = 0; i < layout.components; ++i) {
+            scans[i].comps_in_scan = 1;
+            scans[i].component_index[0] = i;
+            scans[i].Se = DCTSIZE2 - 1;
+        }
+        info->scan_info = scans;
+        info->num_scans = layout.components;
+    }
     jpeg_start_compress(info, TRUE);
     while (info->next_scanline < info->image_height) {
-        JSAMPROW row = const_cast<uchar*>(pixels + size_t(info->next_scanline) * 8 * size_t(components));
+        JSAMPROW row = const_cast<uchar*>(pixels + size_t(info->next_scanline) * 8 * size_t(layout.components));
         jpeg_write_scanlines(info, &row, 1);
     }
     jpeg_finish_compress(info);
     return true;
 }
 
-} // namespace
-
-QByteArray TinyJpeg(int width, int height, int flags)
+QByteArray CompressTiny(TinyLayout layout, int flags)
 {
-    const std::vector<uchar> pixels(64 * 3, 128);
+    const std::vector<uchar> pixels(size_t(64 * layout.components), 128);
     JpegErrorHandler errors{};
     jpeg_compress_struct info{};
     info.err = InitJpegErrorHandler(errors);
     unsigned char* output = nullptr;
     unsigned long size = 0;
-    const bool ok = TryCompressTiny(&info, pixels.data(), flags, &output, &size);
+    const bool ok = TryCompressTiny(&info, pixels.data(), layout, flags, &output, &size);
     jpeg_destroy_compress(&info);
     QByteArray jpeg = ok ? QByteArray(reinterpret_cast<const char*>(output), qsizetype(size)) : QByteArray();
     std::free(output);
     if (!ok)
-        throw std::runtime_error("tiny test JPEG not written");
+        throw std::runtime_error("tiny test JPEG not written: libjpeg code " + std::to_string(errors.manager.msg_code));
+    return jpeg;
+}
+
+} // namespace
+
+QByteArray TinyJpeg(int width, int height, int flags)
+{
+    QByteArray jpeg = CompressTiny(LayoutOf(flags), flags);
     if (flags & kTinyFirstScanOnly) {
         for (const JpegSegment& segment : JpegSegments(jpeg))
             if (segment.marker == 0xDA) {
@@ -130,6 +169,11 @@ QByteArray TinyJpeg(int width, int height, int flags)
             }
     }
     return WithFrameSize(jpeg, width, height);
+}
+
+QByteArray UnknownComponentsJpeg(int width, int height, int components)
+{
+    return WithFrameSize(CompressTiny({components, JCS_UNKNOWN}, 0), width, height);
 }
 
 QByteArray ManyScanJpeg(int width, int height, int scans)

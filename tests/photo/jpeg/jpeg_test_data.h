@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include "jpeg_markers.h"
 #include "photo_like_image.h"
 
 // A JPEG of PhotoLikeImage at quality 90.
@@ -48,8 +49,16 @@ enum : int {
     kTinyProgressive = 2,   // libjpeg's standard progressive scans
     kTinyArithmetic = 4,    // arithmetic coding instead of Huffman tables
     kTinyFirstScanOnly = 8, // a progressive file cut after its first scan
+    kTinyCmyk = 16,         // four components (CMYK, with Adobe's marker), without subsampling
+    kTinyRestartEachBlock = 32, // a restart marker after every block (restart interval 1)
+    kTinySubsampled = 64,   // three components, chroma subsampled 2 x 2 (4:2:0)
 };
 QByteArray TinyJpeg(int width, int height, int flags = 0);
+
+// A file of `components` components (2, or 3 to 10 of no known colour
+// space), each 8 x 8 mid grey, its frame declaring width x height. libjpeg
+// reads its header but will not turn it into colour.
+QByteArray UnknownComponentsJpeg(int width, int height, int components);
 
 // A progressive grey picture with `scans` scans in all: the standard ones,
 // then DC refinement scans without data, each of which makes libjpeg walk

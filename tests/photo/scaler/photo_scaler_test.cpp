@@ -91,7 +91,9 @@ TEST(HalveImage, AveragesEachTwoByTwoBlockInEverySourceFormat)
         SCOPED_TRACE(format);
         const QImage half = HalveImage(GreyAs(format));
         ASSERT_EQ(half.size(), QSize(2, 1));
-        EXPECT_EQ(half.format(), QImage::Format_RGB32);
+        // A grey photo's levels stay 8-bit.
+        const bool grey = format == QImage::Format_Grayscale8 || format == QImage::Format_Indexed8;
+        EXPECT_EQ(half.format(), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
         EXPECT_EQ(half.pixel(0, 0), qRgb(26, 26, 26));  // 25.5, rounded up
         EXPECT_EQ(half.pixel(1, 0), qRgb(114, 114, 114));
     }
@@ -103,6 +105,11 @@ TEST(HalveImage, AveragesEachTwoByTwoBlockInEverySourceFormat)
     colour.setPixel(0, 1, qRgb(0, 0, 255));
     colour.setPixel(1, 1, qRgb(1, 1, 1));
     EXPECT_EQ(HalveImage(colour).pixel(0, 0), qRgb(64, 64, 64));
+
+    // A colour map of more than greys is halved in colour.
+    QImage paletted = GreyAs(QImage::Format_Indexed8);
+    paletted.setColor(0, qRgb(255, 0, 0));
+    EXPECT_EQ(HalveImage(paletted).format(), QImage::Format_RGB32);
 }
 
 TEST(HalveImage, OddAndOnePixelSides)

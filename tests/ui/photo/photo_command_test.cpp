@@ -13,6 +13,7 @@
 
 #include "graphic.h"
 #include "jpeg_encode.h"
+#include "jpeg_test_data.h"
 #include "window_fixture.h"
 
 namespace {
@@ -165,6 +166,41 @@ TEST_F(PhotoCommandTest, FiguresOfChosenPhotos)
         EXPECT_EQ(Outputs(), QStringList({QString::number(c.width), QString::number(c.height),
                                           QString::fromLatin1(c.ratio), QString::fromLatin1(c.millimetres)}));
         EXPECT_EQ(BilledFil, path.toStdString());
+    }
+}
+
+// A camera's portrait shot, stored as 600 x 400 pixels with an EXIF
+// orientation, is a portrait photo: its figures, its ratio and the lock are
+// the upright ones, at start-up as after "Nyt billede". Without the tag, or
+// with a broken one, it is the landscape photo its pixels are.
+TEST_F(PhotoCommandTest, CameraPortraitShowsItsUprightFigures)
+{
+    const QByteArray stored = EncodeJpeg(Photo(600, 400), 90, false);
+    const struct {
+        const char* name;
+        QByteArray jpeg;
+        QStringList outputs;
+        const char* openingHeight; // of the 280 wide opening, with the lock on
+    } cases[] = {
+        {"turned right", WithExif(stored, ExifPayload(6, false)), {"400", "600", "0.67", " 33.9"}, "420"},
+        {"turned left, big-endian", WithExif(stored, ExifPayload(8, true)), {"400", "600", "0.67", " 33.9"}, "420"},
+        {"upside down", WithExif(stored, ExifPayload(3, false)), {"600", "400", "1.50", " 50.8"}, "187"},
+        {"no tag", stored, {"600", "400", "1.50", " 50.8"}, "187"},
+        {"broken tag", WithExif(stored, ExifPayload(6, false).left(24)), {"600", "400", "1.50", " 50.8"}, "187"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Write("portræt.jpg", c.jpeg);
+        StoreInSettings(path);
+        StartUp();
+        ASSERT_TRUE(window->Lock->Checked());
+        EXPECT_EQ(Outputs(), c.outputs) << "at start-up";
+        EXPECT_EQ(window->BHeight->Text(), c.openingHeight);
+        Choose(path);
+        EXPECT_EQ(Outputs(), c.outputs) << "chosen";
+        EXPECT_EQ(window->BHeight->Text(), c.openingHeight);
+        EXPECT_TRUE(errorBoxes.isEmpty());
+        std::remove(TestSettingsPath().c_str());
     }
 }
 

@@ -1,6 +1,8 @@
 // The preview as it appears on screen: the mat, the opening cut into it and
 // the photo inside the opening's bevel, checked by the widgets' places and by
 // the pixels of the visible client area.
+#include <QFile>
+#include <QPainter>
 #include <QPalette>
 #include <QSet>
 #include <QScrollArea>
@@ -10,6 +12,8 @@
 #include <optional>
 #include <jerror.h>
 
+#include "controls/image.h"
+#include "photo_scaler.h"
 #include "jpeg_encode.h"
 #include "jpeg_image.h"
 #include "jpeg_test_data.h"
@@ -101,6 +105,25 @@ QImage QuadrantImage()
 }
 
 const QRgb kPhotoColour = qRgb(40, 160, 90);
+
+// A 64 x 32 photo of four quadrants, for the orientations: a quarter turn
+// makes it 32 x 64.
+QImage WideQuadrantImage()
+{
+    QImage image(64, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.setPixel(x, y, kQuadrants[(y / 16) * 2 + x / 32]);
+    return image;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("missing " + path.toStdString());
+    return file.readAll();
+}
 
 }  // namespace
 
@@ -405,4 +428,73 @@ TEST_F(PreviewTest, DamagedJpegReportsItsErrorOnceAfterTheFirstPaint)
                                 .scaled(photo.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_LT(MeanAbsDiff(second.copy(photo), expected), 2.5);
     EXPECT_TRUE(IsBevel(second, Opening(), 3, dark, light, second.rect()));
+}
+
+// A camera's portrait shot is stored on its side with an EXIF orientation:
+// the preview shows it upright, each corner of the photo where it belongs,
+// also when the opening is too large for a kept copy and the painter turns
+// it.
+TEST_F(PreviewTest, PhotoIsShownUprightAsItsOrientationSays)
+{
+    // Which stored quadrant (top left, top right, bottom left, bottom right)
+    // shows in each corner of the upright photo, for EXIF values 1 to 8.
+    const int shown[8][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {3, 2, 1, 0}, {2, 3, 0, 1},
+                             {0, 2, 1, 3}, {2, 0, 3, 1}, {3, 1, 2, 0}, {1, 3, 0, 2}};
+    ShowStarted();
+    const QImage stored = WideQuadrantImage();
+    const QByteArray jpeg = EncodeJpeg(stored, 95, false);
+    SetSizes("400", "400", "300", "200");
+    for (int value = 1; value <= 8; ++value) {
+        SCOPED_TRACE(testing::Message() << "orientation " << value);
+        window->Image1->SetPicture(TJPEGImage::FromBytes(WithExif(jpeg, ExifPayload(value, value > 4))));
+        const QRect photo = Photo();
+        const QImage shot = Shot();
+        const QPoint corners[4] = {photo.topLeft(), photo.topRight(), photo.bottomLeft(), photo.bottomRight()};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(Near(shot.pixel(corners[i]), kQuadrants[shown[value - 1][i]], 24))
+                << "corner " << i << " is " << Hex(shot.pixel(corners[i])).toStdString();
+
+        // The painter's turn, for openings too large to keep a copy of.
+        const PhotoOrientation orientation = PhotoOrientation(value);
+        const QSize upright = SwapsSides(orientation) ? QSize(32, 64) : QSize(64, 32);
+        QImage painted(upright, QImage::Format_RGB32);
+        QPainter painter(&painted);
+        painter.setTransform(OrientationTransform(orientation, upright));
+        painter.drawImage(QRect(QPoint(0, 0), stored.size()), stored);
+        painter.end();
+        EXPECT_EQ(painted, Oriented(stored, orientation).convertToFormat(QImage::Format_RGB32));
+        for (int i = 0; i < 4; ++i) {
+            const QPoint corner[4] = {{0, 0}, {upright.width() - 1, 0}, {0, upright.height() - 1},
+                                      {upright.width() - 1, upright.height() - 1}};
+            EXPECT_EQ(painted.pixel(corner[i]), kQuadrants[shown[value - 1][i]]) << "painted corner " << i;
+        }
+    }
+}
+
+// A photo saved in Adobe RGB shows its sRGB colours; one with a broken
+// profile shows its numbers as they are.
+TEST_F(PreviewTest, PhotoWithAColourProfileIsShownInSrgb)
+{
+    const QByteArray adobeRgb = ReadFile("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");
+    QByteArray broken = adobeRgb;
+    broken.truncate(broken.size() / 2);
+    const QByteArray flat = EncodeJpeg(SolidImage(48, 32, QColor(60, 160, 60)), 100, false);
+    struct {
+        const char* name;
+        QByteArray jpeg;
+        QRgb shown;
+    } const cases[] = {
+        {"no profile", flat, qRgb(60, 160, 60)},
+        {"Adobe RGB", WithIccProfile(flat, adobeRgb), qRgb(0, 161, 48)},
+        {"Adobe RGB in chunks", WithIccProfile(flat, adobeRgb, 120), qRgb(0, 161, 48)},
+        {"broken profile", WithIccProfile(flat, broken), qRgb(60, 160, 60)},
+    };
+    ShowStarted();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->Image1->SetPicture(TJPEGImage::FromBytes(c.jpeg));
+        const QImage shot = Shot();
+        EXPECT_TRUE(IsFilled(shot, Photo(), c.shown, 3));
+        EXPECT_TRUE(IsBevel(shot, Opening(), 3, dark, light, shot.rect())); // the mat's colours are not converted
+    }
 }

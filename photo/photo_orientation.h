@@ -1,0 +1,30 @@
+#pragma once
+// How a camera's stored pixels turn to show the photo upright: the values of
+// the EXIF Orientation tag, which cameras and phones write instead of turning
+// the pixels of a portrait shot.
+#include <cstddef>
+#include <cstdint>
+
+enum class PhotoOrientation : uint8_t {
+    AsStored = 1,
+    MirroredLeftRight = 2,
+    Turned180 = 3,
+    MirroredTopBottom = 4,
+    Transposed = 5,    // mirrored left to right, then turned a quarter to the left
+    TurnedRight = 6,   // a quarter turn clockwise shows it upright
+    Transversed = 7,   // mirrored left to right, then turned a quarter to the right
+    TurnedLeft = 8,    // a quarter turn anticlockwise shows it upright
+};
+
+// True for the orientations that swap width and height.
+constexpr bool SwapsSides(PhotoOrientation orientation)
+{
+    return orientation >= PhotoOrientation::Transposed;
+}
+
+// The orientation recorded in the payload of a JPEG APP1 segment (from its
+// "Exif\0\0" on): the Orientation tag of the first image directory, in
+// either byte order. A payload that is no EXIF, has no such tag, or holds
+// anything else than a value from 1 to 8 there, gives AsStored: the photo is
+// then shown as its pixels lie, which is never an error.
+PhotoOrientation ExifOrientation(const uint8_t* payload, size_t size);
