@@ -1,8 +1,9 @@
 #pragma once
 // Reading a whole file in one piece: the settings file and the picture files.
 // Only regular files are read, since a folder, a pipe or a device would fail,
-// block or never end; the file is opened without blocking, so that a FIFO
-// without a writer is refused instead of hanging the open.
+// block or never end. What a path names is looked at before it is opened, so
+// that a device is never opened at all (opening one can act on it); a
+// regular file is then opened without blocking.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -1,10 +1,13 @@
 #pragma once
-// The settings file object: a path and six operations, each going to the file
-// at once.
+// The settings file object: reads answer from the file as it was read once,
+// and writes are kept until UpdateFile puts them all in the file together.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "exception.h"
+#include "private_profile.h"
 
 class TSettingsFile {
 public:
@@ -12,6 +15,9 @@ public:
 
     const std::string& FileName() const { return path_; }
 
+    // The file is read at the first read and not again, so that the reads see
+    // one state of it; after an UpdateFile the next read reads it anew. A
+    // value is at most kMaxProfileValue bytes.
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& fallback) const;
     // Whole decimal or hexadecimal ("$", "x", "0x") integers; anything else
@@ -20,11 +26,20 @@ public:
     // An integer other than 0 is on.
     bool ReadBool(const std::string& section, const std::string& key, bool fallback) const;
 
-    // Each throws Exception("Unable to write to <path>") when the file cannot be written.
+    // Each keeps the value for UpdateFile. A text longer than a read gives
+    // back is cut to at most that, before the UTF-8 character that would not
+    // fit whole, so that it reads back as it was written.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, int32_t value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
 
+    // Puts the values written so far into the file in one rewrite, in the
+    // order of their writes. Throws Exception("Unable to write to <path>")
+    // when the file cannot be written; it then keeps its earlier text whole.
+    void UpdateFile();
+
 private:
     std::string path_;
+    mutable std::optional<std::string> text_;  // the file as the reads see it
+    std::vector<ProfileEdit> edits_;
 };

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 #include "app_icon.h"
 #include "controls/application.h"
@@ -15,7 +17,41 @@ namespace {
 // handler caught.
 [[gnu::noinline]] const void* CodeAddress() { return __builtin_return_address(0); }
 
+// The exit code of the settings write at a termination request.
+int StoreSettingsOnRequest(TForm1& window) noexcept
+{
+    try {
+        window.FormDestroy(&window);
+        return 0;
+    } catch (const std::exception& error) {
+        return ReportFatalOnErrorOutput(error, CodeAddress());
+    } catch (...) {
+        return ReportFatalOnErrorOutput(std::runtime_error("Unknown error"), CodeAddress());
+    }
+}
+
 }  // namespace
+
+int RunMainWindow(TApplication& application, TForm1& window)
+{
+    std::optional<int> endedByRequest;
+    application.onTerminationRequest = [&endedByRequest, &window] {
+        if (!endedByRequest) {
+            endedByRequest = StoreSettingsOnRequest(window);
+            EndEventLoop();
+        }
+    };
+    struct RequestsEndTheLoopAgain {
+        TApplication& application;
+        ~RequestsEndTheLoopAgain() { application.onTerminationRequest = nullptr; }
+    } afterwards{application};
+
+    RunEventLoop(window);
+    if (endedByRequest)
+        return *endedByRequest;
+    window.FormDestroy(&window);
+    return 0;
+}
 
 int RunKvadrel(int argc, char** argv)
 {
@@ -32,8 +68,7 @@ int RunKvadrel(int argc, char** argv)
     try {
         window = std::make_unique<TForm1>();
         window->FormCreate(window.get());
-        RunEventLoop(*window);
-        window->FormDestroy(window.get());
+        exitCode = RunMainWindow(application, *window);
     } catch (const std::exception& error) {
         exitCode = ReportFatal(error, CodeAddress());
     }

@@ -1,7 +1,9 @@
 #pragma once
 // The main window: the mat and opening sizes on the left, the cutting
 // measures below them, and the to-scale preview on the right.
+#include <QString>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "controls/button.h"
@@ -76,6 +78,15 @@ public:
     TLabel* LblFotWmm = nullptr;
     TLabel* Label13 = nullptr;
     TColorDialog* ColorDialog1 = nullptr;
+
+    // A size field's text as the settings file held it, and as the field
+    // showed it then: bytes that are no UTF-8 show as replacement characters,
+    // and an untouched field gives back the bytes (settings_steps.cpp).
+    struct StoredText {
+        std::string bytes;
+        QString shown;
+    };
+    std::map<const TEdit*, StoredText> storedTexts;
 
     // The one recomputation: sizes, the ratio lock, the placement, the
     // measures and the preview (recomputation.cpp).

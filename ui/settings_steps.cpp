@@ -1,52 +1,67 @@
 // What the window reads from the settings file as it starts and writes back
 // as it ends.
-#include "number_text.h"
+#include "exe_dir.h"
 #include "passepartout.h"
 #include "settings_file.h"
-#include "exe_dir.h"
 
 namespace {
 
 QString FromFile(const std::string& bytes) { return QString::fromLocal8Bit(bytes.c_str()); }
 std::string ToFile(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
-}  // namespace
-
-// Each value takes effect as soon as it is read: a field whose text changes
-// recomputes, and a lock that changes runs its click, before the next read.
-void TForm1::FormCreate(TObject*)
+void SetStoredText(TForm1& form, TEdit& field, const std::string& bytes)
 {
-    {
-        const TSettingsFile settings(SettingsFilePath());
-        SetTop(settings.ReadInteger("Form", "top", 100));
-        SetLeft(settings.ReadInteger("Form", "venstre", 380));
-        SetWidth(settings.ReadInteger("Form", "bredde", 720));
-        SetHeight(settings.ReadInteger("Form", "højde", 630));
-        PpWidth->SetText(FromFile(settings.ReadString("Pap", "bredde", "400")));
-        PpHeight->SetText(FromFile(settings.ReadString("Pap", "højde", "400")));
-        BWidth->SetText(FromFile(settings.ReadString("Udskæring", "bredde", "280")));
-        BHeight->SetText(FromFile(settings.ReadString("Udskæring", "højde", "280")));
-        Lock->SetChecked(settings.ReadBool("Indstilling", "lås forhold", true));
-        BilledFil = settings.ReadString("Foto", "billedfil", "");
-    }
-    LoadStartupPhoto(*Image1);
-    UpdateFields(this);
-    BtnSetPanelClick(this);
+    const QString shown = FromFile(bytes);
+    form.storedTexts[&field] = {bytes, shown};
+    field.SetText(shown);
 }
 
-// A write that fails raises an error that nothing here catches: the writes
-// after it are skipped and the program ends with the application error report.
-void TForm1::FormDestroy(TObject*)
+// A text that did not change since it was read goes back as it was read, so
+// that a run the user did not touch it in never alters it.
+std::string TextToStore(const TForm1& form, const TEdit& field)
+{
+    const QString text = field.Text();
+    const auto stored = form.storedTexts.find(&field);
+    if (stored != form.storedTexts.end() && stored->second.shown == text)
+        return stored->second.bytes;
+    return ToFile(text);
+}
+
+}  // namespace
+
+// One read of the file; each value takes effect as soon as it is read: a
+// field whose text changes recomputes, and a lock that changes runs its
+// click, before the next value.
+void ApplyStoredSettings(TForm1& form)
+{
+    const TSettingsFile settings(SettingsFilePath());
+    form.SetTop(settings.ReadInteger("Form", "top", 100));
+    form.SetLeft(settings.ReadInteger("Form", "venstre", 380));
+    form.SetWidth(settings.ReadInteger("Form", "bredde", 720));
+    form.SetHeight(settings.ReadInteger("Form", "højde", 630));
+    SetStoredText(form, *form.PpWidth, settings.ReadString("Pap", "bredde", "400"));
+    SetStoredText(form, *form.PpHeight, settings.ReadString("Pap", "højde", "400"));
+    SetStoredText(form, *form.BWidth, settings.ReadString("Udskæring", "bredde", "280"));
+    SetStoredText(form, *form.BHeight, settings.ReadString("Udskæring", "højde", "280"));
+    form.Lock->SetChecked(settings.ReadBool("Indstilling", "lås forhold", true));
+    BilledFil = settings.ReadString("Foto", "billedfil", "");
+}
+
+// The ten values go into the file together, in this order, in one rewrite:
+// two copies of the program that end at once leave the values of one of
+// them, never a mix. A failure leaves the file as it was.
+void StoreSettings(const TForm1& form)
 {
     TSettingsFile settings(SettingsFilePath());
-    settings.WriteString("Pap", "bredde", ToFile(PpWidth->Text()));
-    settings.WriteString("Pap", "højde", ToFile(PpHeight->Text()));
-    settings.WriteString("Udskæring", "bredde", ToFile(BWidth->Text()));
-    settings.WriteString("Udskæring", "højde", ToFile(BHeight->Text()));
+    settings.WriteString("Pap", "bredde", TextToStore(form, *form.PpWidth));
+    settings.WriteString("Pap", "højde", TextToStore(form, *form.PpHeight));
+    settings.WriteString("Udskæring", "bredde", TextToStore(form, *form.BWidth));
+    settings.WriteString("Udskæring", "højde", TextToStore(form, *form.BHeight));
     settings.WriteString("Foto", "billedfil", BilledFil);
-    settings.WriteBool("Indstilling", "lås forhold", Lock->Checked());
-    settings.WriteInteger("Form", "højde", Height());
-    settings.WriteInteger("Form", "bredde", Width());
-    settings.WriteInteger("Form", "top", Top());
-    settings.WriteInteger("Form", "venstre", Left());
+    settings.WriteBool("Indstilling", "lås forhold", form.Lock->Checked());
+    settings.WriteInteger("Form", "højde", form.Height());
+    settings.WriteInteger("Form", "bredde", form.Width());
+    settings.WriteInteger("Form", "top", form.Top());
+    settings.WriteInteger("Form", "venstre", form.Left());
+    settings.UpdateFile();
 }

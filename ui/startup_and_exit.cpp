@@ -12,6 +12,6 @@ void TForm1::FormCreate(TObject*)
     BtnSetPanelClick(this);
 }
 
-// Nothing here catches a failed write: the program ends with the application
-// error report.
+// Nothing here catches a failed write: the main sequence reports it and ends
+// the program with 1.
 void TForm1::FormDestroy(TObject*) { StoreSettings(*this); }

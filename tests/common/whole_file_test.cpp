@@ -2,6 +2,8 @@
 #include "whole_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +82,33 @@ TEST_F(WholeFileTest, TellsWhyAFileIsNotRead)
         EXPECT_EQ(ReadWholeFile(c.path, bytes), c.status);
         EXPECT_EQ(bytes, "");
     }
+}
+
+// Opening a device can act on it (a serial port's modem lines change), so
+// what is not a regular file must not be opened at all. A FIFO stands in for
+// the device: inotify reports every open of it, also through a link.
+TEST_F(WholeFileTest, WhatIsNotARegularFileIsNeverOpened)
+{
+    const std::string pipe = PathOf("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink(pipe, PathOf("link to pipe"));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, pipe.c_str(), IN_OPEN), 0);
+    // The watch itself works: an open for reading is seen.
+    const int opened = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(opened, 0);
+    close(opened);
+    char events[4096];
+    ASSERT_GT(read(watch, events, sizeof events), 0);
+
+    for (const std::string& path : {pipe, PathOf("link to pipe")}) {
+        SCOPED_TRACE(path);
+        std::string bytes;
+        EXPECT_EQ(ReadWholeFile(path, bytes), WholeFileStatus::NotRegular);
+        EXPECT_EQ(read(watch, events, sizeof events), -1) << "the pipe was opened";
+    }
+    close(watch);
 }
 
 TEST_F(WholeFileTest, AFileOverTheLimitIsRefusedAndOneAtItIsRead)

@@ -239,7 +239,7 @@ protected:
 // settings are written and the exit code is 0.
 TEST_F(KvadrelRun, ATerminationSignalWritesTheSettingsAndEndsWithZero)
 {
-    for (const int signal : {SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
         WriteFileBytes(folder.Settings(), kGiven);
         ProgramRun run(folder);
@@ -366,32 +366,28 @@ std::regex ReportFor(const fs::path& settings)
                       "Unable to write to " + path + "\\.\n");
 }
 
-// With Kvadrel.ini a folder the first write fails: the program reports it and
-// waits in its error box, which a second SIGTERM closes; nothing is written.
+// With Kvadrel.ini a folder the write fails: on SIGTERM the program reports
+// it on its error output and ends with 1 at once, without a box that nobody
+// may be there to close; nothing is written.
 TEST_F(KvadrelRun, AFolderThatCannotBeWrittenEndsWithTheReportAndOne)
 {
     ASSERT_TRUE(fs::create_directory(folder.Settings()));
     ProgramRun run(folder);
     ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
     run.Signal(SIGTERM);
-    ASSERT_TRUE(run.WaitForErrorText("Unable to write to")) << run.ErrorOutput();
-    EXPECT_TRUE(std::regex_search(run.ErrorOutput(), ReportFor(folder.Settings()))) << run.ErrorOutput();
-    // The box waits for someone to press OK.
-    EXPECT_FALSE(run.EndsWithin(std::chrono::milliseconds(300)));
-    run.Signal(SIGTERM);
     const std::optional<int> status = run.WaitForEnd();
+    EXPECT_TRUE(std::regex_search(run.ErrorOutput(), ReportFor(folder.Settings()))) << run.ErrorOutput();
     EXPECT_TRUE(ExitedWith(status, 1)) << Describe(status) << "\n" << run.ErrorOutput();
     EXPECT_TRUE(fs::is_directory(folder.Settings()));
     EXPECT_TRUE(fs::is_empty(folder.Settings()));
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
 }
 
-// The program may not write a file larger than the given one. The two blanks
-// it drops make room for the lock's BHeight, so only the window height
-// (written seventh) grows the file past that: "x" is no integer and becomes
-// the default "630". The six keys before it are written; the three after it
-// keep forms that the program would have rewritten.
-TEST_F(KvadrelRun, AWriteThatFailsHalfwayKeepsTheKeysBeforeIt)
+// The program may not write a file larger than 64 bytes, and its ten values
+// go into the file together: the write fails, and the file keeps every line
+// as it was, also the forms that the program would have rewritten. The report
+// goes to the error output, and the program ends with 1 at once.
+TEST_F(KvadrelRun, AWriteThatFailsLeavesTheWholeFileAsItWas)
 {
     const std::string given =
         "[Pap]\nbredde= 500\nh\xC3\xB8jde= 4x0\n\n"
@@ -399,23 +395,14 @@ TEST_F(KvadrelRun, AWriteThatFailsHalfwayKeepsTheKeysBeforeIt)
         "[Foto]\nbilledfil=/ikke/her/foto.jpg\n\n"
         "[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
         "[Form]\nh\xC3\xB8jde=x\nbredde=0x2BC\ntop=$28\nvenstre=+60\n";
-    const std::string afterSix =
-        "[Pap]\nbredde=500\nh\xC3\xB8jde=4x0\n\n"
-        "[Udsk\xC3\xA6ring]\nbredde=300\nh\xC3\xB8jde=201\n\n"
-        "[Foto]\nbilledfil=/ikke/her/foto.jpg\n\n"
-        "[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
-        "[Form]\nh\xC3\xB8jde=x\nbredde=0x2BC\ntop=$28\nvenstre=+60\n";
-    ASSERT_EQ(afterSix.size(), given.size());
     WriteFileBytes(folder.Settings(), given);
-    ProgramRun run(folder, given.size());
+    ProgramRun run(folder, 64);
     ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
-    run.Signal(SIGTERM);
-    ASSERT_TRUE(run.WaitForErrorText("Unable to write to")) << run.ErrorOutput();
-    EXPECT_TRUE(std::regex_search(run.ErrorOutput(), ReportFor(folder.Settings()))) << run.ErrorOutput();
     run.Signal(SIGTERM);
     const std::optional<int> status = run.WaitForEnd();
     EXPECT_TRUE(ExitedWith(status, 1)) << Describe(status) << "\n" << run.ErrorOutput();
-    EXPECT_EQ(ReadFileBytes(folder.Settings()), afterSix);
+    EXPECT_TRUE(std::regex_search(run.ErrorOutput(), ReportFor(folder.Settings()))) << run.ErrorOutput();
+    EXPECT_EQ(ReadFileBytes(folder.Settings()), given);
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
 }
 

@@ -141,9 +141,9 @@ QByteArray Settings(uint8_t section, uint8_t key, const QByteArray& value, const
 void WriteSettings()
 {
     // What the program writes at exit, in the order of its writes.
-    const QByteArray own = "[Pap]\nbredde=400\nh\xF8jde=400\n\n[Udsk\xE6ring]\nbredde=280\nh\xF8jde=188\n\n"
-                           "[Foto]\nbilledfil=/home/framer/photos/mat 1.jpg\n\n[Indstilling]\nl\xE5s forhold=1\n\n"
-                           "[Form]\nh\xF8jde=630\nbredde=720\ntop=100\nvenstre=380\n";
+    const QByteArray own = "[Pap]\nbredde=400\nh\xC3\xB8jde=400\n\n[Udsk\xC3\xA6ring]\nbredde=280\nh\xC3\xB8jde=188\n\n"
+                           "[Foto]\nbilledfil=/home/framer/photos/mat 1.jpg\n\n[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
+                           "[Form]\nh\xC3\xB8jde=630\nbredde=720\ntop=100\nvenstre=380\n";
     QByteArray crlf = own;
     crlf.replace("\n", "\r\n");
     Write("settings", "own", Settings(4, 0, "-12", own));
@@ -154,13 +154,18 @@ void WriteSettings()
     Write("settings", "duplicates",
           Settings(0, 0, "7", "[Form]\ntop=1\nTOP=2\n[form]\ntop=3\nventre=4\n[Form]\nvenstre=5\n"));
     Write("settings", "comments-and-blanks",
-          Settings(3, 4, "0", "; made by hand\n\n  [ Indstilling ]  \n  l\xE5s forhold =  1  \n# last\n"));
+          Settings(3, 4, "0", "; made by hand\n\n  [ Indstilling ]  \n  l\xC3\xA5s forhold =  1  \n# last\n"));
     Write("settings", "before-first-section",
           Settings(6, 5, "a.jpg", "billedfil=before.jpg\nother=1\n[Foto]\nbilledfil=after.jpg\n"));
     Write("settings", "quotes-and-odd-lines",
           Settings(4, 5, "\"quoted\"", "[Foto]\nbilledfil=\"c:\\a b.jpg\"\nno equals sign\n=no key\n[]\nx=1\n[open\n"));
     Write("settings", "long-value",
           Settings(4, 5, QByteArray(200, 'v'), "[Foto]\nbilledfil=" + QByteArray(3000, 'x') + "\n"));
+    // Files that are not 8-bit text: read, never rewritten.
+    const char utf16[] = "\xFF\xFE[\0F\0o\0r\0m\0]\0\n\0t\0o\0p\0=\0\x31\0\n\0";
+    Write("settings", "utf16", Settings(0, 0, "2", QByteArray(utf16, sizeof utf16 - 1)));
+    const char nul[] = "[Form]\ntop=1\n\0\0[Pap]\nbredde=\0x\n";
+    Write("settings", "nul-bytes", Settings(4, 0, "3", QByteArray(nul, sizeof nul - 1)));
 }
 
 // The number target reads its input as a text, and its first bytes as

@@ -28,11 +28,22 @@ struct Key {
     std::string key;
 };
 
-// The program's ten keys (names in Windows-1252 bytes), and a few more.
+// The program's ten keys (names in UTF-8, as the window writes them), and a
+// few more.
 const std::vector<Key> kProgramKeys = {
-    {"Form", "top"},        {"Form", "venstre"},      {"Form", "bredde"},           {"Form", "h\xF8jde"},
-    {"Pap", "bredde"},      {"Pap", "h\xF8jde"},      {"Udsk\xE6ring", "bredde"},    {"Udsk\xE6ring", "h\xF8jde"},
-    {"Indstilling", "l\xE5s forhold"}, {"Foto", "billedfil"}, {"FORM", "Top"}, {"", "billedfil"}, {"Ny", "ny"},
+    {"Form", "top"},
+    {"Form", "venstre"},
+    {"Form", "bredde"},
+    {"Form", "h\xC3\xB8jde"},
+    {"Pap", "bredde"},
+    {"Pap", "h\xC3\xB8jde"},
+    {"Udsk\xC3\xA6ring", "bredde"},
+    {"Udsk\xC3\xA6ring", "h\xC3\xB8jde"},
+    {"Indstilling", "l\xC3\xA5s forhold"},
+    {"Foto", "billedfil"},
+    {"FORM", "Top"},
+    {"", "billedfil"},
+    {"Ny", "ny"},
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

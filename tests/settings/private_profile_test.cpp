@@ -184,13 +184,18 @@ TEST_F(ProfileTest, DuplicatesReadTheFirstAndWriteTheFirstKey)
 // defaults, and the next write leaves a file that reads back.
 TEST_F(ProfileTest, DamagedFilesStillReadAndRewrite)
 {
+    // Without NUL bytes: a file with them is not text and is never rewritten
+    // (FilesThatAreNotTextAreReadButNeverRewritten).
     std::string garbage;
     uint32_t seed = 12345;
     for (int i = 0; i < 8192; ++i) {
         seed = seed * 1103515245u + 12345u;
-        garbage += static_cast<char>(seed >> 24);
+        const char byte = static_cast<char>(seed >> 24);
+        garbage += byte == '\0' ? '\x01' : byte;
     }
-    const std::string mebibyte(1 << 20, 'q');
+    // A line, and a value, as long as the size limit leaves room for beside
+    // the writes: a file the writes would take past it is not written.
+    const std::string nearlyMebibyte(kMaxProfileFileSize - 100, 'q');
     struct Case {
         const char* name;
         std::string content;
@@ -199,12 +204,11 @@ TEST_F(ProfileTest, DamagedFilesStillReadAndRewrite)
     const Case cases[] = {
         {"empty", "", "<default>"},
         {"garbage", garbage, "<default>"},
-        {"one 1 MiB line", mebibyte, "<default>"},
-        {"1 MiB value", "[Foto]\nbilledfil=" + mebibyte + "\n[Form]\ntop=7\n", "7"},
+        {"one line of nearly 1 MiB", nearlyMebibyte, "<default>"},
+        {"nearly 1 MiB value", "[Foto]\nbilledfil=" + nearlyMebibyte + "\n[Form]\ntop=7\n", "7"},
         {"CRLF", "[Form]\r\ntop=7\r\nvenstre=8\r\n", "7"},
         {"CR", "[Form]\rtop=7\rvenstre=8\r", "7"},
         {"no final line end", "[Form]\ntop=7", "7"},
-        {"NUL bytes", "[Pap]\nbredde=\0\0x\n[Form]\ntop=7\n"s, "7"},
         {"UTF-8 mark", "\xEF\xBB\xBF[Form]\ntop=7\n", "7"},
         {"unclosed section", "[Form\ntop=7\n[Form]\n=9\ntop\n", "<default>"},
         {"tabs and blanks", "  [ Form ]  \n\ttop\t=\t7\t\n", "7"},
@@ -219,6 +223,57 @@ TEST_F(ProfileTest, DamagedFilesStillReadAndRewrite)
         EXPECT_EQ(Get("Form", kHoejde), "630");
         EXPECT_EQ(Get("Form", "top"), c.top);
         EXPECT_EQ(folder.Read("Kvadrel.ini").find('\0'), std::string::npos);
+        EXPECT_EQ(folder.Names(), std::set<std::string>{"Kvadrel.ini"});
+    }
+}
+
+// A file over the size limit costs neither time nor memory: it is not read
+// (its keys read as their defaults, also when the file is sparse and huge)
+// and a write leaves it as it is. One at the limit reads as any other.
+TEST_F(ProfileTest, AFileOverTheSizeLimitIsNeitherReadNorRewritten)
+{
+    const std::string keys = "[Form]\ntop=7\n";
+    const std::string atLimit = keys + std::string(kMaxProfileFileSize - keys.size(), '\n');
+    folder.Write("Kvadrel.ini", atLimit);
+    EXPECT_EQ(Get("Form", "top"), "7");
+
+    folder.Write("Kvadrel.ini", atLimit + "\n");
+    EXPECT_EQ(Get("Form", "top"), "<default>");
+    EXPECT_FALSE(Put("Form", "top", "8"));
+    EXPECT_EQ(folder.Read("Kvadrel.ini"), atLimit + "\n");
+
+    constexpr off_t kThreeGiB = off_t{3} << 30;
+    folder.Write("Kvadrel.ini", keys);
+    ASSERT_EQ(truncate(path.c_str(), kThreeGiB), 0);
+    EXPECT_EQ(Get("Form", "top"), "<default>");
+    EXPECT_FALSE(Put("Form", "top", "8"));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, kThreeGiB);
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"Kvadrel.ini"});
+}
+
+// A file that is not 8-bit text reads as it always did: a UTF-16 one as
+// defaults, NUL bytes as line breaks. A rewrite would turn it into something
+// else, so a write to it fails and leaves it as it is.
+TEST_F(ProfileTest, FilesThatAreNotTextAreReadButNeverRewritten)
+{
+    const struct {
+        const char* name;
+        std::string content;
+        std::string top;
+    } cases[] = {
+        {"UTF-16 little-endian", "\xFF\xFE[\0F\0o\0r\0m\0]\0\r\0\n\0t\0o\0p\0=\0\x37\0\r\0\n\0"s, "<default>"},
+        {"UTF-16 big-endian", "\xFE\xFF\0[\0F\0o\0r\0m\0]\0\n\0t\0o\0p\0=\0\x37\0\n"s, "<default>"},
+        {"NUL bytes in a value", "[Pap]\nbredde=\0\0x\n[Form]\ntop=7\n"s, "7"},
+        {"NUL bytes after the keys", "[Form]\ntop=7\n\0\0\0\0"s, "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("Kvadrel.ini", c.content);
+        EXPECT_EQ(Get("Form", "top"), c.top);
+        EXPECT_FALSE(Put("Form", "top", "8"));
+        EXPECT_EQ(folder.Read("Kvadrel.ini"), c.content);
         EXPECT_EQ(folder.Names(), std::set<std::string>{"Kvadrel.ini"});
     }
 }

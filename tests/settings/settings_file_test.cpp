@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_rewrite.h"
 #include "temp_folder.h"
 
 namespace {
@@ -14,11 +15,14 @@ namespace {
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.Made()); }
+    void TearDown() override { SetRewriteStepHook(nullptr); }
 
     // A file holding one value, written by hand as another program might.
-    void Store(const std::string& value) const
+    // The object reads the file once, so a new one reads the new file.
+    void Store(const std::string& value)
     {
         folder.Write("Kvadrel.ini", "[Form]\ntop=" + value + "\n");
+        settings = TSettingsFile(folder.Path("Kvadrel.ini"));
     }
 
     TempFolder folder;
@@ -102,6 +106,7 @@ TEST_F(SettingsFileTest, WritesReadBackInTheirStoredForms)
     settings.WriteBool("Indstilling", "off", false);
     settings.WriteInteger("Form", "venstre", -25);
     settings.WriteInteger("Form", "min", std::numeric_limits<int32_t>::min());
+    settings.UpdateFile();
 
     EXPECT_EQ(folder.Read("Kvadrel.ini"),
               "[Pap]\nbredde=4O0 mm\n\n[Foto]\nbilledfil=\n\n[Indstilling]\nlock=1\noff=0\n\n"
@@ -132,9 +137,21 @@ TEST_F(SettingsFileTest, FailedWritesThrowWithThePath)
     const std::string path = folder.Path("plain/Kvadrel.ini");
     TSettingsFile blocked(path);
     const std::string message = "Unable to write to " + path;
-    EXPECT_EQ(FailureOf([&] { blocked.WriteString("Pap", "bredde", "400"); }), message);
-    EXPECT_EQ(FailureOf([&] { blocked.WriteInteger("Form", "top", 100); }), message);
-    EXPECT_EQ(FailureOf([&] { blocked.WriteBool("Indstilling", "lock", true); }), message);
+    EXPECT_EQ(FailureOf([&] {
+                  blocked.WriteString("Pap", "bredde", "400");
+                  blocked.UpdateFile();
+              }),
+              message);
+    EXPECT_EQ(FailureOf([&] {
+                  blocked.WriteInteger("Form", "top", 100);
+                  blocked.UpdateFile();
+              }),
+              message);
+    EXPECT_EQ(FailureOf([&] {
+                  blocked.WriteBool("Indstilling", "lock", true);
+                  blocked.UpdateFile();
+              }),
+              message);
     EXPECT_EQ(blocked.ReadInteger("Form", "top", 100), 100);
     EXPECT_EQ(folder.Read("plain"), "not a folder");
 }
@@ -146,10 +163,109 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile)
     const std::string name(250, 'k');
     folder.Write(name, "[Pap]\nbredde=300\n");
     TSettingsFile existing(folder.Path(name));
-    EXPECT_EQ(FailureOf([&] { existing.WriteString("Pap", "bredde", "400"); }),
+    EXPECT_EQ(FailureOf([&] {
+                  existing.WriteString("Pap", "bredde", "400");
+                  existing.UpdateFile();
+              }),
               "Unable to write to " + folder.Path(name));
     EXPECT_EQ(existing.ReadString("Pap", "bredde", ""), "300");
     EXPECT_EQ(folder.Names(), std::set<std::string>{name});
+}
+
+// The reads of one object see one state of the file: it is read once, at the
+// first read, and a file changed after that does not change what they give.
+TEST_F(SettingsFileTest, ReadsSeeTheFileAsItWasReadFirst)
+{
+    folder.Write("Kvadrel.ini", "[Form]\ntop=1\nvenstre=2\n");
+    EXPECT_EQ(settings.ReadInteger("Form", "top", 100), 1);
+    folder.Write("Kvadrel.ini", "[Form]\ntop=3\nvenstre=4\n");
+    EXPECT_EQ(settings.ReadInteger("Form", "top", 100), 1);
+    EXPECT_EQ(settings.ReadInteger("Form", "venstre", 380), 2);
+    // After its own update the object reads the file anew.
+    settings.WriteInteger("Form", "bredde", 5);
+    settings.UpdateFile();
+    EXPECT_EQ(settings.ReadInteger("Form", "top", 100), 3);
+    EXPECT_EQ(settings.ReadInteger("Form", "bredde", 720), 5);
+}
+
+// All the writes reach the file together, in one replacement: up to it the
+// file holds its old text, after it every new value.
+TEST_F(SettingsFileTest, WritesGoToTheFileTogether)
+{
+    const std::string old = "[Pap]\nbredde=1\n\n[Form]\ntop=2\n";
+    folder.Write("Kvadrel.ini", old);
+    int renames = 0;
+    std::string atRename;
+    SetRewriteStepHook([&](RewriteStep step) {
+        if (step == RewriteStep::Rename) {
+            ++renames;
+            atRename = folder.Read("Kvadrel.ini");
+        }
+        return 0;
+    });
+    settings.WriteString("Pap", "bredde", "400");
+    settings.WriteString("Foto", "billedfil", "a.jpg");
+    settings.WriteBool("Indstilling", "lock", true);
+    settings.WriteInteger("Form", "top", 100);
+    EXPECT_EQ(folder.Read("Kvadrel.ini"), old);
+    settings.UpdateFile();
+    SetRewriteStepHook(nullptr);
+
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(atRename, old);
+    EXPECT_EQ(folder.Read("Kvadrel.ini"),
+              "[Pap]\nbredde=400\n\n[Form]\ntop=100\n\n[Foto]\nbilledfil=a.jpg\n\n[Indstilling]\nlock=1\n");
+}
+
+// A failed update leaves the whole old text, none of the new values, and
+// keeps them for another try.
+TEST_F(SettingsFileTest, AFailedUpdateLeavesTheOldTextAndKeepsTheWrites)
+{
+    const std::string old = "[Pap]\nbredde=1\n";
+    folder.Write("Kvadrel.ini", old);
+    settings.WriteString("Pap", "bredde", "400");
+    settings.WriteString("Pap", "h\xC3\xB8jde", "300");
+    SetRewriteStepHook([](RewriteStep step) { return step == RewriteStep::Rename ? EIO : 0; });
+    EXPECT_EQ(FailureOf([&] { settings.UpdateFile(); }), "Unable to write to " + folder.Path("Kvadrel.ini"));
+    SetRewriteStepHook(nullptr);
+    EXPECT_EQ(folder.Read("Kvadrel.ini"), old);
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"Kvadrel.ini"});
+
+    settings.UpdateFile();
+    EXPECT_EQ(folder.Read("Kvadrel.ini"), "[Pap]\nbredde=400\nh\xC3\xB8jde=300\n");
+}
+
+// A read gives back at most 2047 bytes of a value, so a longer text is
+// written as those, cut before a UTF-8 character that would not fit whole:
+// it reads back as it was written.
+TEST_F(SettingsFileTest, ALongTextReadsBackAsItWasWritten)
+{
+    const std::string euro = "\xE2\x82\xAC";  // three bytes
+    std::string euros;
+    while (euros.size() < 2100)
+        euros += euro;
+    const struct {
+        const char* name;
+        std::string value;
+        std::size_t written;  // how many of its bytes
+    } cases[] = {
+        {"exactly 2047 bytes", std::string(2047, 'a'), 2047},
+        {"3000 bytes", std::string(3000, 'a'), 2047},
+        {"a two-byte letter across the end", std::string(2046, 'a') + "\xC3\xB8" "bc", 2046},
+        {"three-byte signs", euros, 2046},
+        {"a four-byte sign ending at 2047", std::string(2043, 'a') + "\xF0\x9F\x96\xBC" "b", 2047},
+        {"bytes that are no UTF-8", std::string(3000, '\x80'), 2047},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("Kvadrel.ini", "");
+        TSettingsFile written(folder.Path("Kvadrel.ini"));
+        written.WriteString("Foto", "billedfil", c.value);
+        written.UpdateFile();
+        const std::string expected = c.value.substr(0, c.written);
+        EXPECT_EQ(folder.Read("Kvadrel.ini"), "[Foto]\nbilledfil=" + expected + "\n");
+        EXPECT_EQ(TSettingsFile(folder.Path("Kvadrel.ini")).ReadString("Foto", "billedfil", ""), expected);
+    }
 }
 
 }  // namespace

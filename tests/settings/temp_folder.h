@@ -9,6 +9,7 @@
 class TempFolder {
 public:
     bool Made() const { return folder_.Made(); }
+    std::string Root() const { return folder_.Path().string(); }
     std::string Path(const std::string& name) const { return (folder_.Path() / name).string(); }
 
     void Write(const std::string& name, const std::string& bytes) const { WriteFileBytes(Path(name), bytes); }

@@ -48,7 +48,7 @@ TEST(TerminationSignals, AreTakenOverAndGivenBackAsTheyWere)
         {"someone else's handler", SomeoneElsesHandler, true},
         {"ignored, as under nohup", SIG_IGN, false},
     };
-    for (const int signal : {SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(strsignal(signal)) + ", " + c.name);
             HandlerDuringTest given(signal, c.before);

@@ -5,7 +5,13 @@
 
 #include "event_loop.h"
 
-TApplication::TApplication() : terminationRequests_(EndEventLoop)
+TApplication::TApplication()
+    : terminationRequests_([this] {
+          if (onTerminationRequest)
+              onTerminationRequest();
+          else
+              EndEventLoop();
+      })
 {
     // The loop ends when the main window is closed, not when the last window
     // of any kind goes.

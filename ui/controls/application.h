@@ -1,6 +1,8 @@
 #pragma once
 // The application object: the program's title and icon, and, for as long as
-// it lives, the orderly end of the event loop on a termination request.
+// it lives, the requests from outside to end the program.
+#include <functional>
+
 #include "object.h"
 #include "termination_requests.h"
 
@@ -16,6 +18,11 @@ public:
     // of the event loop. Qt keeps it as the application name.
     void SetTitle(const QString& title);
     void SetIcon(const QIcon& icon);
+
+    // What a termination request (a termination signal, the end of the
+    // session) does; it runs inside the request's own handler. Unless set,
+    // it ends the event loop as closing the main window does.
+    std::function<void()> onTerminationRequest;
 
 private:
     TerminationRequests terminationRequests_;

@@ -38,14 +38,37 @@ void ShowErrorLater(const QString& message)
         qApp, [message] { ShowErrorBox(message); }, Qt::QueuedConnection);
 }
 
+namespace {
+
+QString FatalReportText(const std::exception& error, const void* where)
+{
+    const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return ApplicationErrorText(error, module, where);
+}
+
+void WriteOnErrorOutput(const QString& text)
+{
+    std::fprintf(stderr, "Application Error\n%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
 int ReportFatal(const std::exception& error, const void* where) noexcept
 {
     try {
-        const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        const QString text = ApplicationErrorText(error, module, where);
-        std::fprintf(stderr, "Application Error\n%s\n", text.toLocal8Bit().constData());
-        std::fflush(stderr);
+        const QString text = FatalReportText(error, where);
+        WriteOnErrorOutput(text);
         Seams().errorBox(QStringLiteral("Application Error"), text, false);
+    } catch (...) {
+    }
+    return 1;
+}
+
+int ReportFatalOnErrorOutput(const std::exception& error, const void* where) noexcept
+{
+    try {
+        WriteOnErrorOutput(FatalReportText(error, where));
     } catch (...) {
     }
     return 1;

@@ -19,3 +19,7 @@ void ShowErrorLater(const QString& message);
 // The final report of an error that escaped the main sequence: on the error
 // output, and in a box that no window owns. Returns the exit code, 1.
 int ReportFatal(const std::exception& error, const void* where) noexcept;
+
+// The same report on the error output alone, for an end that nobody may be
+// there to see (a termination request). Returns the exit code, 1.
+int ReportFatalOnErrorOutput(const std::exception& error, const void* where) noexcept;

@@ -1,7 +1,9 @@
 #pragma once
-// Requests from outside to end the program: SIGTERM and SIGHUP, and the end of
-// the session (logging out, shutting down). Each is handed to a callback,
-// which ends the program in order, as closing the window does.
+// Requests from outside to end the program: SIGTERM, SIGHUP and SIGINT, and
+// the end of the session (logging out, shutting down). Each is handed to a
+// callback, through the one Guard, from the event loop; the end of the
+// session from inside the session manager's own request, which is all it
+// waits for.
 //
 // Signals are the platform's part: termination_requests_posix.cpp holds every
 // call to them, and a port to another system replaces that file (CMake picks
@@ -11,9 +13,9 @@
 
 class TerminationRequests {
 public:
-    // Needs the QApplication. Takes over SIGTERM and SIGHUP, except one that
-    // was ignored when the program started (SIGHUP under nohup); gives back
-    // what was there before when it goes. One at a time.
+    // Needs the QApplication. Takes over SIGTERM, SIGHUP and SIGINT, except
+    // one that was ignored when the program started (SIGHUP under nohup);
+    // gives back what was there before when it goes. One at a time.
     explicit TerminationRequests(std::function<void()> onRequest);
     ~TerminationRequests();
     TerminationRequests(const TerminationRequests&) = delete;

@@ -13,8 +13,8 @@
 
 namespace {
 
-// SIGTERM and SIGHUP only write a byte here; the event loop reads it and ends
-// the program in order, as closing the window does.
+// SIGTERM, SIGHUP and SIGINT only write a byte here; the event loop reads it
+// and hands the request on.
 int terminationPipe[2] = {-1, -1};
 
 void OnTerminationSignal(int)
@@ -34,7 +34,7 @@ struct TerminationSignal {
     bool taken;
     struct sigaction before;
 };
-TerminationSignal terminationSignals[] = {{SIGTERM, false, {}}, {SIGHUP, false, {}}};
+TerminationSignal terminationSignals[] = {{SIGTERM, false, {}}, {SIGHUP, false, {}}, {SIGINT, false, {}}};
 
 void TakeOverTerminationSignals()
 {
@@ -78,7 +78,8 @@ TerminationRequests::TerminationRequests(std::function<void()> onRequest) : watc
                              Guard(onRequest);
                          });
     }
-    // Logging out or shutting down ends the program as closing the window does.
+    // Logging out or shutting down: the session manager may end the program
+    // as soon as this handler returns, so the request is handled inside it.
     watch_->sessionEnd = QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
                                           [onRequest](QSessionManager&) { Guard(onRequest); });
 }

@@ -16,6 +16,7 @@
 
 #include "exe_dir.h"
 #include "exe_path.h"
+#include "file_rewrite.h"
 #include "settings_file.h"
 #include "window_fixture.h"
 
@@ -226,6 +227,7 @@ class SettingsWriteTest : public WindowTest {
 protected:
     void TearDown() override
     {
+        SetRewriteStepHook(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(TestSettingsPath(), ignored);
         WindowTest::TearDown();
@@ -337,10 +339,10 @@ TEST_F(SettingsWriteTest, AFailingFirstWriteRaisesUnableToWrite)
     EXPECT_TRUE(LeftOverTemporaries().empty());
 }
 
-// A write that fails halfway: the file may not grow past its size after the
-// fourth write, so the fifth (the photo path) fails. The four keys before it
-// keep their new values; the rest keep the old ones.
-TEST_F(SettingsWriteTest, AFailingLaterWriteKeepsTheKeysWrittenBeforeIt)
+// The ten values go to the file together: a write that fails (here the file
+// may not grow past its old size) leaves the whole file as it was, none of
+// the new values in it.
+TEST_F(SettingsWriteTest, AFailingWriteLeavesTheWholeFileAsItWas)
 {
     StartUp();  // the defaults: 400, 400, 280 and the computed 188, lock on
     BilledFil = "/foto.jpg";
@@ -350,17 +352,11 @@ TEST_F(SettingsWriteTest, AFailingLaterWriteKeepsTheKeysWrittenBeforeIt)
         "[Foto]\nbilledfil=\n\n"
         "[Indstilling]\nl\xC3\xA5s forhold=0\n\n"
         "[Form]\nh\xC3\xB8jde=5\nbredde=6\ntop=7\nvenstre=8\n";
-    const std::string afterFour =
-        "[Pap]\nbredde=400\nh\xC3\xB8jde=400\n\n"
-        "[Udsk\xC3\xA6ring]\nbredde=280\nh\xC3\xB8jde=188\n\n"
-        "[Foto]\nbilledfil=\n\n"
-        "[Indstilling]\nl\xC3\xA5s forhold=0\n\n"
-        "[Form]\nh\xC3\xB8jde=5\nbredde=6\ntop=7\nvenstre=8\n";
     WriteSettings(before);
 
     std::string message;
     {
-        const FileSizeLimit limit(afterFour.size());
+        const FileSizeLimit limit(before.size());
         try {
             window->FormDestroy(window.get());
         } catch (const Exception& error) {
@@ -368,8 +364,55 @@ TEST_F(SettingsWriteTest, AFailingLaterWriteKeepsTheKeysWrittenBeforeIt)
         }
     }
     EXPECT_EQ(message, "Unable to write to " + TestSettingsPath());
-    EXPECT_EQ(ReadSettings(), afterFour);
+    EXPECT_EQ(ReadSettings(), before);
     EXPECT_TRUE(LeftOverTemporaries().empty());
+}
+
+// FormDestroy replaces the file once, with all ten values in it; until then
+// the file holds what it held.
+TEST_F(SettingsWriteTest, FormDestroyWritesTheFileOnce)
+{
+    const std::string before = "[Form]\ntop=7\n";
+    WriteSettings(before);
+    StartUp();
+    int replacements = 0;
+    std::string seenAtReplacement;
+    SetRewriteStepHook([&](RewriteStep step) {
+        if (step == RewriteStep::Rename) {
+            ++replacements;
+            seenAtReplacement = ReadSettings();
+        }
+        return 0;
+    });
+    window->FormDestroy(window.get());
+    SetRewriteStepHook(nullptr);
+    EXPECT_EQ(replacements, 1);
+    EXPECT_EQ(seenAtReplacement, before);
+    EXPECT_EQ(ReadSettings(),
+              "[Form]\ntop=7\nh\xC3\xB8jde=630\nbredde=720\nvenstre=380\n\n"
+              "[Pap]\nbredde=400\nh\xC3\xB8jde=400\n\n"
+              "[Udsk\xC3\xA6ring]\nbredde=280\nh\xC3\xB8jde=188\n\n"
+              "[Foto]\nbilledfil=\n\n"
+              "[Indstilling]\nl\xC3\xA5s forhold=1\n");
+}
+
+// A field text that is no valid UTF-8 shows with replacement characters. As
+// long as the user leaves the field alone, its bytes go back unchanged; a
+// field the user typed in is written as typed.
+TEST_F(SettingsWriteTest, AnUntouchedFieldGoesBackByteForByte)
+{
+    const std::string latin1 = "4\xF8" "0";  // "4ø0" in Windows-1252
+    WriteSettings("[Pap]\nbredde=" + latin1 + "\nh\xC3\xB8jde=" + latin1 + "\n\n"
+                  "[Udsk\xC3\xA6ring]\nbredde=\xFF\n");
+    StartUp();
+    EXPECT_EQ(window->PpWidth->Text(), QString::fromUtf8("4\xEF\xBF\xBD" "0"));
+    window->PpHeight->SetText(QString::fromUtf8("4\xC3\xB8" "0"));  // typed in
+    window->FormDestroy(window.get());
+
+    const std::string written = ReadSettings();
+    EXPECT_NE(written.find("[Pap]\nbredde=" + latin1 + "\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\nh\xC3\xB8jde=4\xC3\xB8" "0\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("[Udsk\xC3\xA6ring]\nbredde=\xFF\n"), std::string::npos) << written;
 }
 
 // Without the program's own path there is no telling where its settings file

@@ -1,0 +1,51 @@
+#pragma once
+// Work done where file permissions apply. Root passes every permission check,
+// so a test that runs as root does such work as the user "nobody"; run as
+// anyone else, it does it as that user.
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+
+// The user and group the work runs as.
+uid_t PlainUser();
+gid_t PlainGroup();
+
+// `work` in a child process of the plain user. The child leaves as soon as
+// the work returns, without the test framework; one still running when this
+// goes is killed.
+class PlainUserChild {
+public:
+    explicit PlainUserChild(const std::function<bool()>& work);
+    ~PlainUserChild();
+    PlainUserChild(const PlainUserChild&) = delete;
+    PlainUserChild& operator=(const PlainUserChild&) = delete;
+
+    // Waits for the child: true when its work returned true.
+    bool Succeeded();
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+// Runs `work` as the plain user and returns what it returned; false also when
+// no child could be made.
+bool AsPlainUser(const std::function<bool()>& work);
+
+// Sets a path's permission bits, and gives them back when it goes, so that a
+// scratch folder made unwritable can still be removed.
+class ModeForTest {
+public:
+    ModeForTest(std::string path, mode_t mode);
+    ~ModeForTest();
+    ModeForTest(const ModeForTest&) = delete;
+    ModeForTest& operator=(const ModeForTest&) = delete;
+
+    bool Set() const { return set_; }
+
+private:
+    std::string path_;
+    mode_t old_ = 0;
+    bool set_ = false;
+};

@@ -1,0 +1,158 @@
+// The end of the program on a request from outside: the end of the session
+// and the termination signals write the settings at once and end the event
+// loop; a write that fails then ends the run with 1 and no box, for nobody
+// may be there to close it. A window closed by the user still leaves a
+// failed write to the report with its box.
+#include <QApplication>
+#include <QSessionManager>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "controls/application.h"
+#include "controls/event_loop.h"
+#include "controls/platform_seams.h"
+#include "exe_dir.h"
+#include "file_rewrite.h"
+#include "main_sequence.h"
+#include "passepartout.h"
+#include "scratch_folder.h"
+
+namespace {
+
+TApplication* application = nullptr;
+
+class TerminationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::remove_all(SettingsFilePath());
+        Seams().errorBox = [this](const QString& caption, const QString& text, bool) {
+            errorBoxes.push_back((caption + QLatin1Char('|') + text).toStdString());
+        };
+        PpW = PpH = BW = BH = 0;
+        FotW = FotH = 0;
+        Ratio = 0.0;
+        BilledFil.clear();
+        window = std::make_unique<TForm1>();
+        window->FormCreate(window.get());
+        window->PpWidth->SetText(QStringLiteral("321"));
+    }
+    void TearDown() override
+    {
+        SetRewriteStepHook(nullptr);
+        window.reset();
+        Seams() = RealSeams();
+        std::error_code ignored;
+        std::filesystem::remove_all(SettingsFilePath(), ignored);
+    }
+
+    // Runs the window, with `during` called once the loop runs; a loop that
+    // does not end is ended after a while, so that the test fails instead of
+    // hanging. What RunMainWindow returned, or what it threw.
+    std::string Run(const std::function<void()>& during)
+    {
+        QTimer::singleShot(0, during);
+        QTimer stop;
+        stop.setSingleShot(true);
+        QObject::connect(&stop, &QTimer::timeout, [this] {
+            stuck = true;
+            EndEventLoop();
+        });
+        stop.start(20000);
+        try {
+            return "exit code " + std::to_string(RunMainWindow(*application, *window));
+        } catch (const std::exception& error) {
+            return std::string("error: ") + error.what();
+        }
+    }
+
+    static bool Written() { return ReadFileBytes(SettingsFilePath()).find("\nbredde=321\n") != std::string::npos; }
+
+    // The session manager's commitDataRequest, as it comes at a logout.
+    static void EndTheSession()
+    {
+        emit static_cast<QGuiApplication*>(qApp)->commitDataRequest(*qApp->findChild<QSessionManager*>());
+    }
+
+    std::unique_ptr<TForm1> window;
+    std::vector<std::string> errorBoxes;
+    bool stuck = false;
+};
+
+// The session manager may end the program as soon as its request has been
+// handled: the settings are in the file by then, written once.
+TEST_F(TerminationTest, TheEndOfTheSessionWritesTheSettingsBeforeItsHandlerReturns)
+{
+    if (!qApp->findChild<QSessionManager*>())
+        GTEST_SKIP() << "Qt without session management";
+    int replacements = 0;
+    SetRewriteStepHook([&replacements](RewriteStep step) {
+        replacements += step == RewriteStep::Rename;
+        return 0;
+    });
+    bool writtenWhenHandled = false;
+    EXPECT_EQ(Run([&] {
+                  EndTheSession();
+                  writtenWhenHandled = Written();
+              }),
+              "exit code 0");
+    EXPECT_TRUE(writtenWhenHandled);
+    EXPECT_FALSE(stuck);
+    EXPECT_EQ(replacements, 1);
+    EXPECT_TRUE(errorBoxes.empty());
+}
+
+TEST_F(TerminationTest, AFailedWriteAtTheEndOfTheSessionEndsWithOneAndNoBox)
+{
+    if (!qApp->findChild<QSessionManager*>())
+        GTEST_SKIP() << "Qt without session management";
+    ASSERT_TRUE(std::filesystem::create_directory(SettingsFilePath()));
+    EXPECT_EQ(Run(EndTheSession), "exit code 1");
+    EXPECT_FALSE(stuck);
+    EXPECT_TRUE(errorBoxes.empty());
+}
+
+// Ctrl-C too: SIGINT writes the settings as SIGTERM and SIGHUP do.
+TEST_F(TerminationTest, ATerminationSignalWritesTheSettingsAndEndsTheLoop)
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::filesystem::remove(SettingsFilePath());
+        stuck = false;
+        EXPECT_EQ(Run([signal] { std::raise(signal); }), "exit code 0");
+        EXPECT_FALSE(stuck);
+        EXPECT_TRUE(Written());
+    }
+    EXPECT_TRUE(errorBoxes.empty());
+}
+
+// Closed by the user, the window leaves a failed write to the main
+// sequence's report, which shows its box.
+TEST_F(TerminationTest, AClosedWindowLeavesAFailedWriteToTheReport)
+{
+    ASSERT_TRUE(std::filesystem::create_directory(SettingsFilePath()));
+    EXPECT_EQ(Run([this] { window->Window()->close(); }), "error: Unable to write to " + SettingsFilePath());
+    EXPECT_FALSE(stuck);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApplication(argc, argv);
+    TApplication theApplication;
+    theApplication.SetTitle(QStringLiteral("Kvadrel"));
+    application = &theApplication;
+    return RUN_ALL_TESTS();
+}
