@@ -53,6 +53,10 @@ protected:
         ASSERT_GT(ratio, 1.0) << "run with QT_SCALE_FACTOR set above 1";
         StartUp();
         window->Show();
+        // The offscreen screen is 800 pixels square, so at these ratios the
+        // shown window is fitted to less than the preview needs; it is given
+        // its full size again, as a larger screen would leave it.
+        window->SetBounds(window->Left(), window->Top(), 720, 630);
         ProcessEvents();
         ASSERT_EQ(window->Image1->Widget()->devicePixelRatioF(), ratio);
     }
