@@ -3,7 +3,7 @@
 #include "number_text.h"
 #include "passepartout.h"
 #include "settings_file.h"
-#include "exe_dir.h"
+#include "settings_location.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void TForm1::FormCreate(TObject*)
 // after it are skipped and the program ends with the application error report.
 void TForm1::FormDestroy(TObject*)
 {
-    TSettingsFile settings(SettingsFilePath());
+    TSettingsFile settings(SettingsFilePathToWrite());
     settings.WriteString("Pap", "bredde", ToFile(PpWidth->Text()));
     settings.WriteString("Pap", "højde", ToFile(PpHeight->Text()));
     settings.WriteString("Udskæring", "bredde", ToFile(BWidth->Text()));
