@@ -5,16 +5,22 @@
 // folder's program, by contrast, keeps its settings beside itself.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "process_watch.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 
@@ -162,6 +168,50 @@ TEST_F(InstalledProgram, KeepsItsSettingsInTheUsersConfigurationFolder)
                   (std::set<std::string>{configName + "/", c.folder + "/", c.folder + "/Kvadrel.ini"}));
         EXPECT_EQ(TreeOf(prefix), installed);
     }
+}
+
+// Where the folder cannot be made (a file stands in the way), the write
+// fails as any settings write that fails: the report names the file, and
+// the program ends with 1 once the report's box is closed.
+TEST_F(InstalledProgram, AConfigurationFolderThatCannotBeMadeEndsWithTheReport)
+{
+    MakeHome(runAs);
+    const fs::path inTheWay = home / ".config";
+    WriteFileBytes(inTheWay, "not a folder");
+    if (runAs) {
+        ASSERT_EQ(chown(inTheWay.c_str(), runAs->user, runAs->group), 0);
+    }
+
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
+    const pid_t pid = Start({program.string()}, ProgramEnvironment(""), "/", pipeEnds[1], runAs);
+    close(pipeEnds[1]);
+    ASSERT_GT(pid, 0);
+    std::string output;
+    const auto gather = [&] {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+            output.append(buffer, static_cast<std::size_t>(got));
+        return output.find("Unable to write to") != std::string::npos;
+    };
+    WaitUntilIdle(pid, std::chrono::seconds(30), [] { return false; });
+    kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!gather() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(pid, SIGTERM);  // closes the report's box
+    const std::optional<int> status = WaitForEnd(pid, std::chrono::seconds(30));
+    gather();
+    close(pipeEnds[0]);
+
+    EXPECT_NE(output.find("Unable to write to " + (inTheWay / "kvadrel" / "Kvadrel.ini").string() + "."),
+              std::string::npos)
+        << output;
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1);
+    EXPECT_EQ(ReadFileBytes(inTheWay), "not a folder");
+    EXPECT_EQ(TreeOf(prefix), installed);
 }
 
 // Root could write beside the program, and still does not: root's settings
