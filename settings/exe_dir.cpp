@@ -24,8 +24,3 @@ std::string GetExeDir()
     }
     return path.substr(0, static_cast<std::size_t>(slash - 1));
 }
-
-std::string SettingsFilePath()
-{
-    return GetExeDir() + "/Kvadrel.ini";
-}

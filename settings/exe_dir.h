@@ -1,5 +1,6 @@
 #pragma once
-// Where the running program lives: its settings file sits beside it.
+// Where the running program lives: a program that is not installed keeps its
+// settings file beside itself (settings_location.h).
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,3 @@ int LastPos(std::string_view needle, std::string_view haystack);
 // system will not give the path (exe_path.h): without it the settings file
 // cannot be found, and a guess could read or replace another file.
 std::string GetExeDir();
-
-// The settings file: "Kvadrel.ini" beside the executable. Throws as GetExeDir.
-std::string SettingsFilePath();

@@ -64,7 +64,7 @@ void CreateControls(TForm1& form)
     QWidget* client = form.Client();
 
     form.Label1 = MakeLabel(client, 32, 528, QStringLiteral("Se om der er nyt på programmørens site:"));
-    form.Label4 = MakeLabel(client, 32, 584, QStringLiteral("Kvadrel v3.1 · skæremål til passepartouter"));
+    form.Label4 = MakeLabel(client, 32, 584, QStringLiteral("Kvadrel v" KVADREL_VERSION " · skæremål til passepartouter"));
     {
         QPalette colors = form.Label4->Widget()->palette();
         colors.setColor(QPalette::WindowText, colors.color(QPalette::Base));
@@ -162,7 +162,7 @@ void AttachHandlers(TForm1& form)
 
 }  // namespace
 
-TForm1::TForm1() : TForm(QStringLiteral("Kvadrel v3.1"))
+TForm1::TForm1() : TForm(QStringLiteral("Kvadrel v" KVADREL_VERSION))
 {
     Form1 = this;
     QFont font(QStringLiteral("Liberation Sans"));

@@ -1,8 +1,8 @@
 // What the window reads from the settings file as it starts and writes back
 // as it ends.
-#include "exe_dir.h"
 #include "passepartout.h"
 #include "settings_file.h"
+#include "settings_location.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void ApplyStoredSettings(TForm1& form)
 // them, never a mix. A failure leaves the file as it was.
 void StoreSettings(const TForm1& form)
 {
-    TSettingsFile settings(SettingsFilePath());
+    TSettingsFile settings(SettingsFilePathToWrite());
     settings.WriteString("Pap", "bredde", TextToStore(form, *form.PpWidth));
     settings.WriteString("Pap", "højde", TextToStore(form, *form.PpHeight));
     settings.WriteString("Udskæring", "bredde", TextToStore(form, *form.BWidth));

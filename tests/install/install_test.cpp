@@ -2,7 +2,7 @@
 // scratch home whose data home lies outside it, under a name with a blank and
 // a dollar sign, which a desktop entry must quote and escape.
 // What the desktop reads is judged by the desktop's own validators, the
-// launcher is started as a user would start it, and the uninstall must leave
+// program is started as a user would start it, and the uninstall must leave
 // the home as it found it. Then the same files installed the way a package
 // is built.
 #include <gtest/gtest.h>
@@ -10,122 +10,26 @@
 #include <QImage>
 #include <QString>
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app_icon.h"
-#include "process_watch.h"
+#include "program_run.h"
 #include "scratch_folder.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-constexpr auto kTimeout = std::chrono::seconds(20);
 const std::string kId = KVADREL_APP_ID;
-
-// This process's environment with some variables set anew; a variable given
-// an empty value is left out.
-std::vector<std::string> Environment(const std::map<std::string, std::string>& changes)
-{
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable; ++variable) {
-        const std::string entry = *variable;
-        if (changes.count(entry.substr(0, entry.find('='))) == 0)
-            environment.push_back(entry);
-    }
-    for (const auto& [name, value] : changes) {
-        if (!value.empty())
-            environment.push_back(name + "=" + value);
-    }
-    return environment;
-}
-
-// A started program: its output goes to a pipe when one is asked for.
-pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            const fs::path& folder, int output)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& variable : environment)
-        envp.push_back(const_cast<char*>(variable.c_str()));
-    envp.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        const int sink = output >= 0 ? output : null;
-        if (chdir(folder.c_str()) != 0)
-            _exit(126);
-        dup2(null, 0);
-        dup2(sink, 1);
-        dup2(sink, 2);
-        execvpe(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-struct Outcome {
-    int exitCode = -1;  // -1 when the program did not end with an exit code
-    std::string output;
-};
-
-// Runs a program to its end and gathers what it writes to both outputs.
-Outcome RunToEnd(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
-{
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return {};
-    const pid_t pid = Start(arguments, environment, "/", pipeEnds[1]);
-    close(pipeEnds[1]);
-    Outcome outcome;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-        outcome.output.append(buffer, static_cast<std::size_t>(got));
-    close(pipeEnds[0]);
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        outcome.exitCode = WEXITSTATUS(status);
-    return outcome;
-}
-
-std::optional<int> WaitForEnd(pid_t pid)
-{
-    const auto deadline = Clock::now() + kTimeout;
-    while (Clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return std::nullopt;
-}
 
 // The first group of a desktop entry, key by key, values as written.
 std::map<std::string, std::string> EntryKeys(const std::string& text)
@@ -190,6 +94,21 @@ void ExpectIcons(const fs::path& hicolor)
     }
 }
 
+mode_t ModeOf(const fs::path& path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// A folder's tree without the caches that Qt and fontconfig may keep in the
+// home, which are none of the program's doing.
+std::set<std::string> WithoutCaches(std::set<std::string> tree)
+{
+    for (auto name = tree.begin(); name != tree.end();)
+        name = name->rfind("home/.cache/", 0) == 0 ? tree.erase(name) : std::next(name);
+    return tree;
+}
+
 class UserInstall : public ::testing::Test {
 protected:
     void SetUp() override
@@ -210,53 +129,41 @@ protected:
     {
         return Environment({{"HOME", home.string()},
                             {"XDG_DATA_HOME", dataHome.string()},
+                            {"XDG_CONFIG_HOME", ""},
+                            {"XDG_RUNTIME_DIR", ""},
                             {"QT_QPA_PLATFORM", "offscreen"},
                             {"DESTDIR", ""}});
     }
 
-    // Starts the launcher from the home folder and ends it as a session
-    // ends it; true when it wrote its settings and ended with 0.
-    ::testing::AssertionResult RunLauncher() const
-    {
-        const pid_t pid = Start({launcher.string()}, UserEnvironment(), home, -1);
-        // Settled in its event loop, it ends in order on SIGTERM, its settings written.
-        WaitUntilIdle(pid, kTimeout, [pid] {
-            siginfo_t info{};  // ended, but left for WaitForEnd to collect
-            return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-        });
-        kill(pid, SIGTERM);
-        const std::optional<int> status = WaitForEnd(pid);
-        if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
-            return ::testing::AssertionFailure() << "the program did not end with 0";
-        return ::testing::AssertionSuccess();
-    }
+    // Starts the program from the home folder and ends it as a session ends it.
+    bool RunProgram() const { return RunUntilTerminated({program.string()}, UserEnvironment(), home.string()); }
 
     ScratchFolder scratch{"install"};
     const fs::path home = scratch.Path() / "home";
     const fs::path dataHome = scratch.Path() / "data home $HOME";
-    const fs::path programFolder = dataHome / "kvadrel";
-    const fs::path program = programFolder / "kvadrel";
-    const fs::path settings = programFolder / "Kvadrel.ini";
-    const fs::path launcher = home / ".local" / "bin" / "kvadrel";
+    const fs::path dataFolder = dataHome / "kvadrel";
+    const fs::path program = home / ".local" / "bin" / "kvadrel";
+    const fs::path configHome = home / ".config";
+    const fs::path settings = configHome / "kvadrel" / "Kvadrel.ini";
     const fs::path entry = dataHome / "applications" / (kId + ".desktop");
     const fs::path metainfo = dataHome / "metainfo" / (kId + ".metainfo.xml");
 };
 
-TEST_F(UserInstall, PlacesTheProgramTheLauncherAndWhatTheDesktopReads)
+TEST_F(UserInstall, PlacesTheProgramAndWhatTheDesktopReads)
 {
     const Outcome install = Install();
     ASSERT_EQ(install.exitCode, 0) << install.output;
 
-    EXPECT_TRUE(fs::is_regular_file(program));
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(program)));
     EXPECT_EQ(access(program.c_str(), X_OK), 0);
-    ASSERT_TRUE(fs::is_symlink(launcher));
-    EXPECT_EQ(fs::canonical(launcher), fs::canonical(program));
+    EXPECT_TRUE(fs::is_regular_file(dataHome / "man" / "man1" / "kvadrel.1"));
 
     ExpectValid({"desktop-file-validate"}, entry);
     ExpectValid({"appstreamcli", "validate", "--no-net"}, metainfo);
     ExpectIcons(dataHome / "icons" / "hicolor");
 
-    // The menu entry starts the installed program, under the icon of the
+    // The menu entry starts the installed program by its full path (the
+    // session's PATH may not hold ~/.local/bin yet), under the icon of the
     // same id, and the metadata points at this entry.
     std::map<std::string, std::string> keys = EntryKeys(ReadFileBytes(entry));
     EXPECT_EQ(ExecProgram(keys["Exec"]), program.string()) << keys["Exec"];
@@ -269,24 +176,31 @@ TEST_F(UserInstall, PlacesTheProgramTheLauncherAndWhatTheDesktopReads)
               std::string::npos);
 }
 
-// The program finds its folder through the launcher's link, not the working
-// folder: its settings land beside it, and the next start reads them there.
-TEST_F(UserInstall, TheLauncherStartsTheProgramWhichKeepsItsSettingsBesideItself)
+// The installed program keeps its settings in the configuration home, made
+// for the user alone, and the next start reads them there; nothing lands
+// beside the program or in the data home.
+TEST_F(UserInstall, TheProgramKeepsItsSettingsInTheConfigHome)
 {
     const Outcome install = Install();
     ASSERT_EQ(install.exitCode, 0) << install.output;
+    const std::set<std::string> installed = scratch.Tree();
 
-    ASSERT_TRUE(RunLauncher());
+    ASSERT_TRUE(RunProgram());
     ASSERT_TRUE(fs::is_regular_file(settings));
-    EXPECT_FALSE(fs::exists(launcher.parent_path() / "Kvadrel.ini"));
-    EXPECT_FALSE(fs::exists(home / "Kvadrel.ini"));
+    EXPECT_EQ(ModeOf(configHome), 0700u);
+    EXPECT_EQ(ModeOf(settings.parent_path()), 0700u);
+    std::set<std::string> written = WithoutCaches(scratch.Tree());
+    for (const std::string& name : installed)
+        written.erase(name);
+    EXPECT_EQ(written, (std::set<std::string>{"home/.config/", "home/.config/kvadrel/",
+                                              "home/.config/kvadrel/Kvadrel.ini"}));
 
     std::string text = ReadFileBytes(settings);
     const std::string width = "[Pap]\nbredde=400\n";
     ASSERT_EQ(text.rfind(width, 0), 0u) << text;
     text.replace(0, width.size(), "[Pap]\nbredde=512\n");
     WriteFileBytes(settings, text);
-    ASSERT_TRUE(RunLauncher());
+    ASSERT_TRUE(RunProgram());
     EXPECT_EQ(ReadFileBytes(settings), text);
 }
 
@@ -297,11 +211,13 @@ TEST_F(UserInstall, UninstallKeepsOnlyTheSettingsAndPurgeRemovesThemToo)
 {
     fs::create_directories(dataHome / "applications");
     WriteFileBytes(dataHome / "applications" / "other.desktop", "[Desktop Entry]\n");
-    fs::create_directories(launcher.parent_path());
-    WriteFileBytes(launcher.parent_path() / "other-tool", "#!/bin/sh\n");
+    fs::create_directories(program.parent_path());
+    WriteFileBytes(program.parent_path() / "other-tool", "#!/bin/sh\n");
+    fs::create_directories(configHome);
     const std::set<std::string> before = scratch.Tree();
 
     ASSERT_EQ(Install().exitCode, 0);
+    fs::create_directories(settings.parent_path());
     WriteFileBytes(settings, "[Pap]\nbredde=512\n");
     const Outcome again = Install();
     ASSERT_EQ(again.exitCode, 0) << again.output;
@@ -309,9 +225,10 @@ TEST_F(UserInstall, UninstallKeepsOnlyTheSettingsAndPurgeRemovesThemToo)
 
     const Outcome uninstall = Script({"--uninstall"});
     EXPECT_EQ(uninstall.exitCode, 0) << uninstall.output;
+    EXPECT_NE(uninstall.output.find("Kept the settings " + settings.string()), std::string::npos)
+        << uninstall.output;
     std::set<std::string> kept = before;
-    const std::string folder = fs::relative(programFolder, scratch.Path()).string();
-    kept.insert({folder + "/", folder + "/Kvadrel.ini"});
+    kept.insert({"home/.config/kvadrel/", "home/.config/kvadrel/Kvadrel.ini"});
     EXPECT_EQ(scratch.Tree(), kept);
     EXPECT_EQ(ReadFileBytes(settings), "[Pap]\nbredde=512\n");
 
@@ -330,8 +247,7 @@ TEST_F(UserInstall, APurgeRemovesTheFoldersTheInstallMade)
 
     const Outcome install = Install();
     ASSERT_EQ(install.exitCode, 0) << install.output;
-    ASSERT_TRUE(fs::is_symlink(launcher));
-    WriteFileBytes(settings, "[Pap]\nbredde=512\n");
+    ASSERT_TRUE(fs::is_regular_file(program));
 
     const Outcome purge = Script({"--uninstall", "--purge"});
     EXPECT_EQ(purge.exitCode, 0) << purge.output;
@@ -340,39 +256,98 @@ TEST_F(UserInstall, APurgeRemovesTheFoldersTheInstallMade)
 
 TEST_F(UserInstall, LeavesSomeoneElsesKvadrelCommandAlone)
 {
-    fs::create_directories(launcher.parent_path());
-    WriteFileBytes(launcher, "#!/bin/sh\necho another kvadrel\n");
+    fs::create_directories(program.parent_path());
+    WriteFileBytes(program, "#!/bin/sh\necho another kvadrel\n");
     const std::set<std::string> before = scratch.Tree();
 
     const Outcome install = Install();
     EXPECT_NE(install.exitCode, 0);
-    EXPECT_NE(install.output.find("is not Kvadrel's launcher"), std::string::npos) << install.output;
+    EXPECT_NE(install.output.find("is not Kvadrel's"), std::string::npos) << install.output;
     EXPECT_EQ(scratch.Tree(), before);
-    EXPECT_EQ(ReadFileBytes(launcher), "#!/bin/sh\necho another kvadrel\n");
+    EXPECT_EQ(ReadFileBytes(program), "#!/bin/sh\necho another kvadrel\n");
+}
+
+// An earlier install kept the program and its Kvadrel.ini in the data home,
+// with a link in ~/.local/bin. Installing over it moves those settings to
+// the configuration home once; settings already there are never replaced.
+TEST_F(UserInstall, AnInstallOverTheEarlierLayoutCarriesItsSettingsOverOnce)
+{
+    const fs::path oldProgram = dataFolder / "kvadrel";
+    const fs::path oldSettings = dataFolder / "Kvadrel.ini";
+    const fs::path oldEntry = dataHome / "applications" / (kId + ".desktop");
+    fs::create_directories(dataFolder);
+    fs::create_directories(oldEntry.parent_path());
+    fs::create_directories(program.parent_path());
+    WriteFileBytes(oldProgram, "the earlier program");
+    WriteFileBytes(oldEntry, "[Desktop Entry]\n");
+    fs::create_symlink(oldProgram, program);
+    WriteFileBytes(dataFolder / "installed-files",
+                   dataHome.string() + "/applications\n" + oldEntry.string() + "\n" + home.string() + "/.local\n" +
+                       program.parent_path().string() + "\n" + program.string() + "\n" + dataFolder.string() +
+                       "\n" + oldProgram.string() + "\n");
+    WriteFileBytes(oldSettings, "[Pap]\nbredde=512\n");
+
+    const Outcome install = Install();
+    ASSERT_EQ(install.exitCode, 0) << install.output;
+    EXPECT_EQ(ReadFileBytes(settings), "[Pap]\nbredde=512\n");
+    EXPECT_EQ(ModeOf(configHome), 0700u);
+    EXPECT_EQ(ModeOf(settings.parent_path()), 0700u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(oldSettings)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(oldProgram)));
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(program)));
+    EXPECT_NE(ReadFileBytes(program), "the earlier program");
+    EXPECT_EQ(ExecProgram(EntryKeys(ReadFileBytes(oldEntry))["Exec"]), program.string());
+    EXPECT_TRUE(RunProgram());
+    const std::string carried = ReadFileBytes(settings);
+    EXPECT_EQ(carried.rfind("[Pap]\nbredde=512\n", 0), 0u) << carried;
+
+    // Settings left in the old place again are not carried over what is
+    // there now.
+    WriteFileBytes(oldSettings, "[Pap]\nbredde=640\n");
+    const Outcome again = Install();
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(ReadFileBytes(settings), carried);
+    EXPECT_EQ(ReadFileBytes(oldSettings), "[Pap]\nbredde=640\n");
+
+    // The purge takes both, and every folder the installs made.
+    const Outcome purge = Script({"--uninstall", "--purge"});
+    EXPECT_EQ(purge.exitCode, 0) << purge.output;
+    EXPECT_EQ(WithoutCaches(scratch.Tree()), (std::set<std::string>{"home/", "home/.config/", "data home $HOME/"}));
 }
 
 // A package is built with a staging folder (DESTDIR) in front of the prefix:
-// the files land under <prefix>/share there, and the menu entry names the
-// program where the package will put it, without the staging folder.
-TEST(PackageInstall, PutsEverythingUnderShareAndNamesTheProgramByItsFinalPath)
+// the program lands in <prefix>/bin there and the rest under <prefix>/share,
+// and the menu entry starts the program by its name, which every session
+// finds on its PATH.
+TEST(PackageInstall, PutsTheProgramInBinAndTheRestUnderShare)
 {
     ScratchFolder scratch{"install"};
     ASSERT_FALSE(scratch.Path().empty());
     const fs::path stage = scratch.Path() / "stage";
     const Outcome install = RunToEnd({KVADREL_CMAKE, "--install", KVADREL_BUILD_DIR, "--prefix", "/usr"},
-                                Environment({{"DESTDIR", stage.string()}}));
+                                     Environment({{"DESTDIR", stage.string()}}));
     ASSERT_EQ(install.exitCode, 0) << install.output;
 
+    // Nothing outside the prefix's bin and share.
+    std::set<std::string> top;
+    for (const std::string& name : scratch.Tree()) {
+        if (std::count(name.begin(), name.end(), '/') <= 3)
+            top.insert(name);
+    }
+    EXPECT_EQ(top, (std::set<std::string>{"stage/", "stage/usr/", "stage/usr/bin/", "stage/usr/bin/kvadrel",
+                                          "stage/usr/share/"}));
+    const fs::path program = stage / "usr" / "bin" / "kvadrel";
+    EXPECT_TRUE(fs::is_regular_file(program));
+    EXPECT_EQ(access(program.c_str(), X_OK), 0);
+
     const fs::path share = stage / "usr" / "share";
-    EXPECT_TRUE(fs::is_regular_file(share / "kvadrel" / "kvadrel"));
+    EXPECT_FALSE(fs::exists(share / "kvadrel"));
+    EXPECT_TRUE(fs::is_regular_file(share / "man" / "man1" / "kvadrel.1"));
     const fs::path packagedEntry = share / "applications" / (kId + ".desktop");
     ExpectValid({"desktop-file-validate"}, packagedEntry);
     ExpectValid({"appstreamcli", "validate", "--no-net"}, share / "metainfo" / (kId + ".metainfo.xml"));
     ExpectIcons(share / "icons" / "hicolor");
-    EXPECT_EQ(ExecProgram(EntryKeys(ReadFileBytes(packagedEntry))["Exec"]), "/usr/share/kvadrel/kvadrel");
-    // The data-home layout is for scripts/install alone.
-    EXPECT_FALSE(fs::exists(stage / "usr" / "applications"));
-    EXPECT_FALSE(fs::exists(stage / "usr" / "kvadrel"));
+    EXPECT_EQ(EntryKeys(ReadFileBytes(packagedEntry))["Exec"], "kvadrel");
 }
 
 }  // namespace

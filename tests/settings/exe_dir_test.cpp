@@ -1,5 +1,6 @@
 #include "exe_dir.h"
 #include "exe_path.h"
+#include "settings_location.h"
 
 #include <filesystem>
 #include <string>

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "controls/dialogs.h"
-#include "exe_dir.h"
+#include "settings_location.h"
 
 std::string TestSettingsPath() { return SettingsFilePath(); }
 
