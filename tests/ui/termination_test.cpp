@@ -19,7 +19,7 @@
 #include "controls/application.h"
 #include "controls/event_loop.h"
 #include "controls/platform_seams.h"
-#include "exe_dir.h"
+#include "settings_location.h"
 #include "file_rewrite.h"
 #include "main_sequence.h"
 #include "passepartout.h"
