@@ -23,6 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Permissions bind only a user who is not root; where root cannot become
+// another user, these cases cannot be made.
+const char* const kNeedsPlainUser = "running as root, and unable to become another user here";
+
 // A file in the program's own forms, with the lock off so that the opening
 // height stays as given: a run that changes nothing writes it back as it is.
 std::string SettingsWith(int base, const std::string& photo)
@@ -90,6 +94,8 @@ TEST_F(SettingsRun, TwoCopiesEndingTogetherLeaveTheValuesOfOne)
 // ends as usual.
 TEST_F(SettingsRun, AFileTheUserMayWriteInAFolderTheyMayNotIsSaved)
 {
+    if (!PlainUserAvailable())
+        GTEST_SKIP() << kNeedsPlainUser;
     const std::string given = SettingsWith(400, "/mat.jpg");
     WriteFileBytes(Settings(), given);
     ASSERT_EQ(chown(Settings().c_str(), PlainUser(), PlainGroup()), 0);
@@ -115,6 +121,8 @@ TEST_F(SettingsRun, AFileTheUserMayWriteInAFolderTheyMayNotIsSaved)
 // than the program would wait for a writer; the program saves all the same.
 TEST_F(SettingsRun, ALockOnTheFolderDoesNotStopTheSave)
 {
+    if (!PlainUserAvailable())
+        GTEST_SKIP() << kNeedsPlainUser;
     const ModeForTest reach(folder.Path().string(), 0755);
     ASSERT_TRUE(reach.Set());
     int locked[2], release[2];

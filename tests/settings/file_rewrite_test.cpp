@@ -41,6 +41,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Permissions bind only a user who is not root; where root cannot become
+// another user, these cases cannot be made.
+const char* const kNeedsPlainUser = "running as root, and unable to become another user here";
+
 // A byte through a pipe: one process tells another that it got somewhere.
 class Notice {
 public:
@@ -102,6 +106,8 @@ protected:
 // then builds on what the first one wrote.
 TEST_F(RewriteTest, AWriterWaitsForTheOneBeforeItInAFolderItCannotRead)
 {
+    if (!PlainUserAvailable())
+        GTEST_SKIP() << kNeedsPlainUser;
     const std::string shared = folder.Path("shared");
     const std::string path = shared + "/Kvadrel.ini";
     ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
@@ -145,6 +151,8 @@ TEST_F(RewriteTest, AWriterWaitsForTheOneBeforeItInAFolderItCannotRead)
 
 TEST_F(RewriteTest, ThreeWritersInAFolderTheyCannotReadLoseNothing)
 {
+    if (!PlainUserAvailable())
+        GTEST_SKIP() << kNeedsPlainUser;
     constexpr int kWriters = 3;
     constexpr int kKeys = 20;
     const std::string shared = folder.Path("shared");
@@ -180,6 +188,8 @@ TEST_F(RewriteTest, ThreeWritersInAFolderTheyCannotReadLoseNothing)
 // writers' own lock is a file that no other user may open.
 TEST_F(RewriteTest, ALockOnTheFolderHoldsUpNoWrite)
 {
+    if (!PlainUserAvailable())
+        GTEST_SKIP() << kNeedsPlainUser;
     const ModeForTest reach(folder.Root(), 0755);
     ASSERT_TRUE(reach.Set());
     const Notice locked, release;
@@ -266,6 +276,8 @@ TEST_F(RewriteTest, ALinkedFileIsWrittenThroughAndStaysALink)
 // fails on the way leaves the old text.
 TEST_F(RewriteTest, AFileInAFolderThatTakesNoNewFileIsRewrittenInPlace)
 {
+    if (!PlainUserAvailable())
+        GTEST_SKIP() << kNeedsPlainUser;
     const std::string old = "[Form]\ntop=1\n";
     const struct {
         const char* name;

@@ -31,6 +31,12 @@ gid_t PlainGroup()
     return nobody ? nobody->pw_gid : 65534;
 }
 
+bool PlainUserAvailable()
+{
+    static const bool available = geteuid() != 0 || AsPlainUser([] { return true; });
+    return available;
+}
+
 PlainUserChild::PlainUserChild(const std::function<bool()>& work)
 {
     const uid_t user = PlainUser();

@@ -7,6 +7,11 @@
 #include <functional>
 #include <string>
 
+// Whether work can run as the plain user here. Root inside a user namespace
+// that maps no other user (as under the arm64 emulation) may not become one;
+// a test that needs another user skips there.
+bool PlainUserAvailable();
+
 // The user and group the work runs as.
 uid_t PlainUser();
 gid_t PlainGroup();
