@@ -5,8 +5,6 @@
 #include "controls/platform_seams.h"
 #include "passepartout.h"
 
-const char* const kWebLogAddress = "https://kvadrel.example/blog/";
-
 void TForm1::LockClick(TObject*)
 {
     // While locked, the opening height follows the photo and is not typed.

@@ -10,6 +10,7 @@
 #include "controls/error_reports.h"
 #include "controls/event_loop.h"
 #include "passepartout.h"
+#include "settings_location.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ int RunKvadrel(int argc, char** argv)
     int exitCode = 0;
     std::unique_ptr<TForm1> window;
     try {
-        window = std::make_unique<TForm1>();
+        window = std::make_unique<TForm1>(TSettingsPlace{SettingsFilePath, SettingsFilePathToWrite});
         window->FormCreate(window.get());
         exitCode = RunMainWindow(application, *window);
     } catch (const std::exception& error) {

@@ -6,12 +6,11 @@
 #include <QRadioButton>
 #include <QWidget>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "jpeg_image.h"
 #include "sample_photo.h"
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -162,9 +161,9 @@ void AttachHandlers(TForm1& form)
 
 }  // namespace
 
-TForm1::TForm1() : TForm(QStringLiteral("Kvadrel v" KVADREL_VERSION))
+TForm1::TForm1(TSettingsPlace settingsPlace)
+    : TForm(QStringLiteral("Kvadrel v" KVADREL_VERSION)), settingsPlace_(std::move(settingsPlace))
 {
-    Form1 = this;
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
     Window()->setFont(font);
@@ -176,8 +175,4 @@ TForm1::TForm1() : TForm(QStringLiteral("Kvadrel v" KVADREL_VERSION))
     AttachHandlers(*this);
 }
 
-TForm1::~TForm1()
-{
-    if (Form1 == this)
-        Form1 = nullptr;
-}
+TForm1::~TForm1() = default;

@@ -3,6 +3,7 @@
 // measures below them, and the to-scale preview on the right.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -18,26 +19,35 @@
 #include "controls/panel.h"
 #include "controls/radio_group.h"
 
-// The window's state, kept beside the handlers that write it.
-// The sizes of the last recomputation, in whole millimetres, which are also
-// the preview's pixels (recomputation.cpp).
-extern int32_t PpW, PpH;  // mat
-extern int32_t BW, BH;    // opening
-// The photo: its size in pixels, width over height (0: no ratio known), and
-// the path of its file as 8-bit text (photo_commands.cpp; the path is also
-// read from the settings file).
-extern int32_t FotW, FotH;
-extern double Ratio;
-extern std::string BilledFil;
-
 // The maker's web log, opened by "Bloggen" (commands.cpp).
-extern const char* const kWebLogAddress;
+inline constexpr char kWebLogAddress[] = "https://kvadrel.example/blog/";
+
+// Where the window reads its settings file at start-up and writes it at exit.
+// Each path is asked for when it is needed: finding the file to write may
+// make its folder, which only the write should do.
+struct TSettingsPlace {
+    std::function<std::string()> pathToRead;
+    std::function<std::string()> pathToWrite;
+};
+
+// What the window knows besides the contents of its controls.
+struct TWindowState {
+    // The sizes of the last recomputation, in whole millimetres, which are
+    // also the preview's pixels.
+    int32_t matWidth = 0, matHeight = 0;
+    int32_t openingWidth = 0, openingHeight = 0;
+    // The photo: its size in pixels, width over height (0: no ratio known),
+    // and the path of its file as 8-bit text, as the settings file holds it.
+    int32_t photoWidth = 0, photoHeight = 0;
+    double photoRatio = 0.0;
+    std::string photoFile;
+};
 
 // Every control and dialog belongs to the window and goes with it; the
 // pointers below name them.
 class TForm1 : public TForm {
 public:
-    TForm1();
+    explicit TForm1(TSettingsPlace settingsPlace);
     ~TForm1() override;
 
     TPanel* Panel1 = nullptr;  // the mat
@@ -88,6 +98,8 @@ public:
     };
     std::map<const TEdit*, StoredText> storedTexts;
 
+    TWindowState state;
+
     // The one recomputation: sizes, the ratio lock, the placement, the
     // measures and the preview (recomputation.cpp).
     void BtnSetPanelClick(TObject* Sender);
@@ -99,18 +111,17 @@ public:
     void LockClick(TObject* Sender);         // commands.cpp
     void UpdateFields(TObject* Sender);      // the photo's figures (photo_commands.cpp)
     void Panel1Click(TObject* Sender);       // the mat's colour (commands.cpp)
+
+
+private:
+    // Sets the window's bounds, the four size fields, the lock and the photo's
+    // path from the settings file (settings_steps.cpp).
+    void ApplyStoredSettings();
+    // Writes them back; throws Exception when a write fails (settings_steps.cpp).
+    void StoreSettings() const;
+    // Loads the stored photo into the image, keeping the picture it has when
+    // the file cannot be had (photo_commands.cpp).
+    void LoadStartupPhoto();
+
+    TSettingsPlace settingsPlace_;
 };
-
-// The one main window, set while it exists.
-extern TForm1* Form1;
-
-// The steps of start-up and exit (startup_and_exit.cpp), each kept with the
-// handlers of its subject.
-// Sets the window's bounds, the four size fields, the lock and BilledFil from
-// the settings file (settings_steps.cpp).
-void ApplyStoredSettings(TForm1& form);
-// Writes them back; throws Exception when a write fails (settings_steps.cpp).
-void StoreSettings(const TForm1& form);
-// Loads BilledFil into the image, keeping the picture it has when the file
-// cannot be had (photo_commands.cpp).
-void LoadStartupPhoto(TImage& image);

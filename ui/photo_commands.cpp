@@ -6,10 +6,6 @@
 #include "picture_errors.h"
 #include "picture_file.h"
 
-int32_t FotW = 0, FotH = 0;
-double Ratio = 0.0;
-std::string BilledFil;
-
 namespace {
 
 QString Text(const std::string& ascii) { return QString::fromLatin1(ascii.c_str()); }
@@ -21,10 +17,10 @@ QString Text(const std::string& ascii) { return QString::fromLatin1(ascii.c_str(
 // empty path of a first start), content that is no picture, a file too short
 // for its header or too large for a photo, or one that exhausts memory. The
 // path stays stored, so any of these would otherwise recur at every start.
-void LoadStartupPhoto(TImage& image)
+void TForm1::LoadStartupPhoto()
 {
     try {
-        image.SetPicture(LoadPictureFile(BilledFil));
+        Image1->SetPicture(LoadPictureFile(state.photoFile));
     } catch (const EFOpenError&) {
     } catch (const EInvalidGraphic&) {
     } catch (const EReadError&) {
@@ -34,32 +30,32 @@ void LoadStartupPhoto(TImage& image)
 
 void TForm1::UpdateFields(TObject*)
 {
-    FotW = Image1->Picture()->Width();
-    FWidth->SetText(Text(IntToText(FotW)));
-    FotH = Image1->Picture()->Height();
-    FHeight->SetText(Text(IntToText(FotH)));
-    Ratio = PhotoRatio(FotW, FotH);
-    lblRatio->SetCaption(Text(FixedToText(Ratio, 4, 2)));
-    LblFotWmm->SetCaption(Text(FixedToText(PrintWidthMm(FotW), 5, 1)));
+    state.photoWidth = Image1->Picture()->Width();
+    FWidth->SetText(Text(IntToText(state.photoWidth)));
+    state.photoHeight = Image1->Picture()->Height();
+    FHeight->SetText(Text(IntToText(state.photoHeight)));
+    state.photoRatio = PhotoRatio(state.photoWidth, state.photoHeight);
+    lblRatio->SetCaption(Text(FixedToText(state.photoRatio, 4, 2)));
+    LblFotWmm->SetCaption(Text(FixedToText(PrintWidthMm(state.photoWidth), 5, 1)));
 }
 
 void TForm1::NyBilledfilClick(TObject*)
 {
     if (OpenDialog1->Execute()) {
-        BilledFil = OpenDialog1->FileName.toLocal8Bit().toStdString();
+        state.photoFile = OpenDialog1->FileName.toLocal8Bit().toStdString();
         // A failed load ends the command here: the box shows why, the old
         // photo and figures stay, and the path is kept for the settings.
-        Image1->SetPicture(LoadPictureFile(BilledFil));
-        FotW = Image1->Picture()->Width();
-        FWidth->SetText(Text(IntToText(FotW)));
-        FotH = Image1->Picture()->Height();
-        FHeight->SetText(Text(IntToText(FotH)));
+        Image1->SetPicture(LoadPictureFile(state.photoFile));
+        state.photoWidth = Image1->Picture()->Width();
+        FWidth->SetText(Text(IntToText(state.photoWidth)));
+        state.photoHeight = Image1->Picture()->Height();
+        FHeight->SetText(Text(IntToText(state.photoHeight)));
     }
     // Here the width in millimetres passes through a double on its way to the
     // label, so an odd multiple of 75 pixels may show a tenth less than at
     // start-up (6.3 against 6.4 for 75 pixels).
-    LblFotWmm->SetCaption(Text(FixedToText(static_cast<double>(PrintWidthMm(FotW)), 5, 1)));
-    Ratio = PhotoRatio(FotW, FotH);
-    lblRatio->SetCaption(Text(FixedToText(Ratio, 4, 2)));
+    LblFotWmm->SetCaption(Text(FixedToText(static_cast<double>(PrintWidthMm(state.photoWidth)), 5, 1)));
+    state.photoRatio = PhotoRatio(state.photoWidth, state.photoHeight);
+    lblRatio->SetCaption(Text(FixedToText(state.photoRatio, 4, 2)));
     BtnSetPanelClick(this);
 }

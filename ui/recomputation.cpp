@@ -5,9 +5,6 @@
 #include "number_text.h"
 #include "passepartout.h"
 
-int32_t PpW = 0, PpH = 0;
-int32_t BW = 0, BH = 0;
-
 namespace {
 
 int32_t SizeIn(const TEdit& field) { return ParseIntText(field.Text().toLocal8Bit().toStdString()).value; }
@@ -29,25 +26,25 @@ void FitPhotoInOpening(const TPanel& opening, TImage& photo)
 
 void TForm1::BtnSetPanelClick(TObject*)
 {
-    PpW = SizeIn(*PpWidth);
-    Panel1->SetWidth(PpW);
-    PpH = SizeIn(*PpHeight);
-    Panel1->SetHeight(PpH);
-    BW = SizeIn(*BWidth);
-    Panel2->SetWidth(BW);
+    state.matWidth = SizeIn(*PpWidth);
+    Panel1->SetWidth(state.matWidth);
+    state.matHeight = SizeIn(*PpHeight);
+    Panel1->SetHeight(state.matHeight);
+    state.openingWidth = SizeIn(*BWidth);
+    Panel2->SetWidth(state.openingWidth);
 
     if (Lock->Checked()) {
-        BH = LockedOpeningHeight(BW, Ratio, BH);
+        state.openingHeight = LockedOpeningHeight(state.openingWidth, state.photoRatio, state.openingHeight);
         // When this changes the text, the field's change event recomputes
         // once more, nested, and arrives at the same height.
-        BHeight->SetText(QString::fromLatin1(IntToText(BH).c_str()));
+        BHeight->SetText(QString::fromLatin1(IntToText(state.openingHeight).c_str()));
     } else {
-        BH = SizeIn(*BHeight);
+        state.openingHeight = SizeIn(*BHeight);
     }
-    Panel2->SetHeight(BH);
+    Panel2->SetHeight(state.openingHeight);
 
     const auto placement = static_cast<VerticalPlacement>(RadioGroup1->ItemIndex());
-    const OpeningPlacement opening = PlaceOpening(PpW, PpH, BW, BH, placement);
+    const OpeningPlacement opening = PlaceOpening(state.matWidth, state.matHeight, state.openingWidth, state.openingHeight, placement);
     // Moving the opening and writing a label fire no event, so their order
     // shows nowhere.
     Panel2->SetTop(opening.top);

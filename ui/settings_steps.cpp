@@ -2,7 +2,6 @@
 // as it ends.
 #include "passepartout.h"
 #include "settings_file.h"
-#include "settings_location.h"
 
 namespace {
 
@@ -32,9 +31,10 @@ std::string TextToStore(const TForm1& form, const TEdit& field)
 // One read of the file; each value takes effect as soon as it is read: a
 // field whose text changes recomputes, and a lock that changes runs its
 // click, before the next value.
-void ApplyStoredSettings(TForm1& form)
+void TForm1::ApplyStoredSettings()
 {
-    const TSettingsFile settings(SettingsFilePath());
+    TForm1& form = *this;
+    const TSettingsFile settings(settingsPlace_.pathToRead());
     form.SetTop(settings.ReadInteger("Form", "top", 100));
     form.SetLeft(settings.ReadInteger("Form", "venstre", 380));
     form.SetWidth(settings.ReadInteger("Form", "bredde", 720));
@@ -44,20 +44,21 @@ void ApplyStoredSettings(TForm1& form)
     SetStoredText(form, *form.BWidth, settings.ReadString("Udskæring", "bredde", "280"));
     SetStoredText(form, *form.BHeight, settings.ReadString("Udskæring", "højde", "280"));
     form.Lock->SetChecked(settings.ReadBool("Indstilling", "lås forhold", true));
-    BilledFil = settings.ReadString("Foto", "billedfil", "");
+    state.photoFile = settings.ReadString("Foto", "billedfil", "");
 }
 
 // The ten values go into the file together, in this order, in one rewrite:
 // two copies of the program that end at once leave the values of one of
 // them, never a mix. A failure leaves the file as it was.
-void StoreSettings(const TForm1& form)
+void TForm1::StoreSettings() const
 {
-    TSettingsFile settings(SettingsFilePathToWrite());
+    const TForm1& form = *this;
+    TSettingsFile settings(settingsPlace_.pathToWrite());
     settings.WriteString("Pap", "bredde", TextToStore(form, *form.PpWidth));
     settings.WriteString("Pap", "højde", TextToStore(form, *form.PpHeight));
     settings.WriteString("Udskæring", "bredde", TextToStore(form, *form.BWidth));
     settings.WriteString("Udskæring", "højde", TextToStore(form, *form.BHeight));
-    settings.WriteString("Foto", "billedfil", BilledFil);
+    settings.WriteString("Foto", "billedfil", state.photoFile);
     settings.WriteBool("Indstilling", "lås forhold", form.Lock->Checked());
     settings.WriteInteger("Form", "højde", form.Height());
     settings.WriteInteger("Form", "bredde", form.Width());

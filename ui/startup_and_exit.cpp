@@ -5,8 +5,8 @@
 
 void TForm1::FormCreate(TObject*)
 {
-    ApplyStoredSettings(*this);  // each value fires its control's event already
-    LoadStartupPhoto(*Image1);
+    ApplyStoredSettings();  // each value fires its control's event already
+    LoadStartupPhoto();
     UpdateFields(this);
     // The first recomputation that sees the photo's ratio.
     BtnSetPanelClick(this);
@@ -14,4 +14,4 @@ void TForm1::FormCreate(TObject*)
 
 // Nothing here catches a failed write: the main sequence reports it and ends
 // the program with 1.
-void TForm1::FormDestroy(TObject*) { StoreSettings(*this); }
+void TForm1::FormDestroy(TObject*) { StoreSettings(); }

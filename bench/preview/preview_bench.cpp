@@ -24,6 +24,7 @@
 #include "passepartout.h"
 #include "photo_like_image.h"
 #include "sample_photo.h"
+#include "settings_location.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void Settle()
 // defaults, ratio lock on).
 std::unique_ptr<TForm1> ShownWindow()
 {
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(TSettingsPlace{SettingsFilePath, SettingsFilePathToWrite});
     window->FormCreate(window.get());
     window->Show();
     Settle();

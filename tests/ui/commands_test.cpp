@@ -21,16 +21,16 @@ TEST_F(CommandsTest, LockFollowsThePhotoAndUnlockingKeepsTheLastHeight)
     window->Lock->SetChecked(false);
     EXPECT_TRUE(window->BHeight->Enabled());
     EXPECT_EQ(window->BHeight->Text(), "188");
-    EXPECT_EQ(BH, 188);
+    EXPECT_EQ(window->state.openingHeight, 188);
 }
 
 TEST_F(CommandsTest, LockWithoutARatioKeepsTheHeightItHas)
 {
     window->BtnSetPanelClick(window.get());  // reads 201 from the field
-    ASSERT_EQ(Ratio, 0.0);
+    ASSERT_EQ(window->state.photoRatio, 0.0);
     window->BHeight->SetText(QStringLiteral("abc"));
     window->Lock->SetChecked(true);
-    EXPECT_EQ(window->BHeight->Text(), "0");  // BH was set to 0 by reading "abc"
+    EXPECT_EQ(window->BHeight->Text(), "0");  // the opening height was set to 0 by reading "abc"
 }
 
 TEST_F(CommandsTest, UsageTextTogglesAndKeepsWhatWasTyped)
@@ -73,7 +73,7 @@ TEST_F(CommandsTest, MatClickPicksItsColourAndNothingElse)
         dialog.Color = *colorDialogAnswer;
         return true;
     };
-    PpW = -1;  // a recomputation would put the mat's width back
+    window->state.matWidth = -1;  // a recomputation would put the mat's width back
 
     QTest::mouseClick(window->Panel1->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(colorDialogRuns, 1);
@@ -83,7 +83,7 @@ TEST_F(CommandsTest, MatClickPicksItsColourAndNothingElse)
     colorDialogAnswer = QColor(0x80, 0x20, 0x30);
     QTest::mouseClick(window->Panel1->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(window->Panel1->Color(), QColor(0x80, 0x20, 0x30));
-    EXPECT_EQ(PpW, -1);
+    EXPECT_EQ(window->state.matWidth, -1);
 
     colorDialogAnswer.reset();
     QTest::mouseClick(window->Panel1->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -94,13 +94,13 @@ TEST_F(CommandsTest, MatClickPicksItsColourAndNothingElse)
 TEST_F(CommandsTest, BevelClickDoesNothingAndPhotoClickRecomputes)
 {
     StartUp();
-    PpW = -1;
+    window->state.matWidth = -1;
     QTest::mouseClick(window->Panel2->Widget(), Qt::LeftButton, {}, QPoint(1, 1));
     EXPECT_EQ(colorDialogRuns, 0);
-    EXPECT_EQ(PpW, -1);
+    EXPECT_EQ(window->state.matWidth, -1);
 
     QTest::mouseClick(window->Image1->Widget(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(colorDialogRuns, 0);
-    EXPECT_EQ(PpW, 400);
+    EXPECT_EQ(window->state.matWidth, 400);
     EXPECT_EQ(window->LblTop->Caption(), " 81.5");
 }

@@ -103,7 +103,9 @@ TEST(DialogMemory, StaysInTheRunAndOutOfQtsSharedSettings)
 
     QStringList errorBoxes;
     Seams().errorBox = [&](const QString&, const QString& text, bool) { errorBoxes << text; };
-    auto window = std::make_unique<TForm1>();
+    // The window never comes to its settings file here.
+    const std::string settings = photos.filePath(QStringLiteral("Kvadrel.ini")).toStdString();
+    auto window = std::make_unique<TForm1>(TSettingsPlace{[settings] { return settings; }, [settings] { return settings; }});
     window->Show();
     const QColor chosen(10, 20, 30);
     bool answered = false;
@@ -152,7 +154,7 @@ TEST(DialogMemory, StaysInTheRunAndOutOfQtsSharedSettings)
         answered);
     QTest::mouseClick(window->NyBilledfil->Widget(), Qt::LeftButton);
     ASSERT_TRUE(answered);
-    EXPECT_EQ(BilledFil, photo.toStdString());
+    EXPECT_EQ(window->state.photoFile, photo.toStdString());
     EXPECT_EQ(window->FWidth->Text(), QStringLiteral("30"));
     QStringList offeredFiles;
     AnswerNextDialog<QFileDialog>(

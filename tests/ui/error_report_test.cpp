@@ -54,7 +54,7 @@ TEST_F(HandlerErrorTest, ShowsOnceAndTheProgramGoesOn)
 
     QTest::mouseClick(window->Image1->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(errorBoxes.size(), 1);
-    EXPECT_EQ(PpH, 4009);
+    EXPECT_EQ(window->state.matHeight, 4009);
     EXPECT_EQ(window->LblTop->Caption(), "1469.6");
 }
 

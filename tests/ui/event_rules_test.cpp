@@ -27,8 +27,8 @@ using EventRulesTest = WindowTest;
 
 TEST_F(EventRulesTest, ReadingTheLayoutRunsNoHandler)
 {
-    EXPECT_EQ(PpW, 0);
-    EXPECT_EQ(BH, 0);
+    EXPECT_EQ(window->state.matWidth, 0);
+    EXPECT_EQ(window->state.openingHeight, 0);
     EXPECT_EQ(window->LblTop->Caption(), "LblTop");
     EXPECT_EQ(window->FWidth->Text(), "FWidth");
     EXPECT_EQ(window->PpHeight->Text(), "300");
@@ -47,7 +47,7 @@ TEST_F(EventRulesTest, WritingTheSameTextFiresNothingAndANewTextFiresOnceBeforeR
 
     window->PpWidth->SetText(QStringLiteral("500"));
     EXPECT_EQ(changes.count, 1);
-    EXPECT_EQ(PpW, 500);  // the recomputation ran before SetText returned
+    EXPECT_EQ(window->state.matWidth, 500);  // the recomputation ran before SetText returned
     EXPECT_EQ(window->LblSide->Caption(), "100.0");
 
     window->PpWidth->SetText(QStringLiteral("500"));
@@ -65,12 +65,12 @@ TEST_F(EventRulesTest, EveryKeystrokeThatChangesTheTextRecomputes)
     QTest::keyClicks(edit, QStringLiteral("250"));
     EXPECT_EQ(changes.count, 3);
     EXPECT_EQ(window->BWidth->Text(), "250");
-    EXPECT_EQ(BW, 250);
+    EXPECT_EQ(window->state.openingWidth, 250);
     EXPECT_EQ(window->LblSide->Caption(), " 75.0");
 
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(changes.count, 4);
-    EXPECT_EQ(BW, 25);
+    EXPECT_EQ(window->state.openingWidth, 25);
 }
 
 TEST_F(EventRulesTest, ADisabledEditStillTakesTextAndFires)
@@ -144,7 +144,7 @@ TEST_F(EventRulesTest, TheLockedHeightRecomputesOnceNestedAndEndsAsOnePass)
     EXPECT_EQ(heightChanges, 1);
     EXPECT_EQ(deepest, 2);
     EXPECT_EQ(window->BHeight->Text(), "201");
-    EXPECT_EQ(BH, 201);
+    EXPECT_EQ(window->state.openingHeight, 201);
     EXPECT_EQ(window->Panel2->Height(), 201);
     EXPECT_EQ(window->Panel2->Top(), 77);
     EXPECT_EQ(window->LblTop->Caption(), " 76.5");

@@ -64,10 +64,10 @@ TEST_P(WorkedExamples, GiveTheirMeasuresAndPreview)
     EXPECT_EQ(window->LblTop->Caption(), example.topText);
     EXPECT_EQ(window->LblBot->Caption(), example.bottomText);
     EXPECT_EQ(window->LblSide->Caption(), example.sideText);
-    EXPECT_EQ(window->Panel1->Width(), PpW);
-    EXPECT_EQ(window->Panel1->Height(), PpH);
-    EXPECT_EQ(window->Panel2->Width(), BW);
-    EXPECT_EQ(window->Panel2->Height(), BH);
+    EXPECT_EQ(window->Panel1->Width(), window->state.matWidth);
+    EXPECT_EQ(window->Panel1->Height(), window->state.matHeight);
+    EXPECT_EQ(window->Panel2->Width(), window->state.openingWidth);
+    EXPECT_EQ(window->Panel2->Height(), window->state.openingHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(RecomputationTest, WorkedExamples, testing::ValuesIn(kExamples),
@@ -92,12 +92,12 @@ TEST_F(RecomputationTest, UnfinishedTypingNeverFails)
 {
     window->BWidth->SetText(QStringLiteral("300"));
     window->PpWidth->SetText(QString());
-    EXPECT_EQ(PpW, 0);
+    EXPECT_EQ(window->state.matWidth, 0);
     EXPECT_EQ(window->LblSide->Caption(), "-150.0");  // wider than the label, kept whole
     window->PpWidth->SetText(QStringLiteral("-"));
-    EXPECT_EQ(PpW, 0);
+    EXPECT_EQ(window->state.matWidth, 0);
     window->PpWidth->SetText(QStringLiteral("-35mm"));
-    EXPECT_EQ(PpW, 35);
+    EXPECT_EQ(window->state.matWidth, 35);
     EXPECT_TRUE(errorBoxes.isEmpty());
 }
 
@@ -114,9 +114,9 @@ TEST_F(RecomputationTest, SizesBeyondAnyMatNeitherCrashNorFail)
                 window->RadioGroup1->SetItemIndex(placement);
         }
     window->Lock->SetChecked(true);
-    Ratio = 1.0 / 65500.0;
+    window->state.photoRatio = 1.0 / 65500.0;
     window->BWidth->SetText(QStringLiteral("2147483647"));
-    EXPECT_EQ(window->BHeight->Text().toStdString(), IntToText(BH));
+    EXPECT_EQ(window->BHeight->Text().toStdString(), IntToText(window->state.openingHeight));
     window->Window()->grab();  // and the preview still paints
     EXPECT_TRUE(errorBoxes.isEmpty());
 }

@@ -19,7 +19,6 @@
 #include "controls/application.h"
 #include "controls/event_loop.h"
 #include "controls/platform_seams.h"
-#include "settings_location.h"
 #include "file_rewrite.h"
 #include "main_sequence.h"
 #include "passepartout.h"
@@ -33,15 +32,12 @@ class TerminationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::remove_all(SettingsFilePath());
+        ASSERT_TRUE(folder_.Made());
         Seams().errorBox = [this](const QString& caption, const QString& text, bool) {
             errorBoxes.push_back((caption + QLatin1Char('|') + text).toStdString());
         };
-        PpW = PpH = BW = BH = 0;
-        FotW = FotH = 0;
-        Ratio = 0.0;
-        BilledFil.clear();
-        window = std::make_unique<TForm1>();
+        const std::string path = SettingsPath();
+        window = std::make_unique<TForm1>(TSettingsPlace{[path] { return path; }, [path] { return path; }});
         window->FormCreate(window.get());
         window->PpWidth->SetText(QStringLiteral("321"));
     }
@@ -50,9 +46,10 @@ protected:
         SetRewriteStepHook(nullptr);
         window.reset();
         Seams() = RealSeams();
-        std::error_code ignored;
-        std::filesystem::remove_all(SettingsFilePath(), ignored);
     }
+
+    // This test's settings file, in a folder of its own.
+    std::string SettingsPath() const { return (folder_.Path() / "Kvadrel.ini").string(); }
 
     // Runs the window, with `during` called once the loop runs; a loop that
     // does not end is ended after a while, so that the test fails instead of
@@ -74,7 +71,7 @@ protected:
         }
     }
 
-    static bool Written() { return ReadFileBytes(SettingsFilePath()).find("\nbredde=321\n") != std::string::npos; }
+    bool Written() const { return ReadFileBytes(SettingsPath()).find("\nbredde=321\n") != std::string::npos; }
 
     // The session manager's commitDataRequest, as it comes at a logout.
     static void EndTheSession()
@@ -82,6 +79,7 @@ protected:
         emit static_cast<QGuiApplication*>(qApp)->commitDataRequest(*qApp->findChild<QSessionManager*>());
     }
 
+    ScratchFolder folder_{"termination"};
     std::unique_ptr<TForm1> window;
     std::vector<std::string> errorBoxes;
     bool stuck = false;
@@ -114,7 +112,7 @@ TEST_F(TerminationTest, AFailedWriteAtTheEndOfTheSessionEndsWithOneAndNoBox)
 {
     if (!qApp->findChild<QSessionManager*>())
         GTEST_SKIP() << "Qt without session management";
-    ASSERT_TRUE(std::filesystem::create_directory(SettingsFilePath()));
+    ASSERT_TRUE(std::filesystem::create_directory(SettingsPath()));
     EXPECT_EQ(Run(EndTheSession), "exit code 1");
     EXPECT_FALSE(stuck);
     EXPECT_TRUE(errorBoxes.empty());
@@ -125,7 +123,7 @@ TEST_F(TerminationTest, ATerminationSignalWritesTheSettingsAndEndsTheLoop)
 {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
-        std::filesystem::remove(SettingsFilePath());
+        std::filesystem::remove(SettingsPath());
         stuck = false;
         EXPECT_EQ(Run([signal] { std::raise(signal); }), "exit code 0");
         EXPECT_FALSE(stuck);
@@ -138,8 +136,8 @@ TEST_F(TerminationTest, ATerminationSignalWritesTheSettingsAndEndsTheLoop)
 // sequence's report, which shows its box.
 TEST_F(TerminationTest, AClosedWindowLeavesAFailedWriteToTheReport)
 {
-    ASSERT_TRUE(std::filesystem::create_directory(SettingsFilePath()));
-    EXPECT_EQ(Run([this] { window->Window()->close(); }), "error: Unable to write to " + SettingsFilePath());
+    ASSERT_TRUE(std::filesystem::create_directory(SettingsPath()));
+    EXPECT_EQ(Run([this] { window->Window()->close(); }), "error: Unable to write to " + SettingsPath());
     EXPECT_FALSE(stuck);
 }
 

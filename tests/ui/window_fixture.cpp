@@ -1,17 +1,12 @@
 #include "window_fixture.h"
 
 #include <QCoreApplication>
-#include <cstdio>
 
 #include "controls/dialogs.h"
-#include "settings_location.h"
-
-std::string TestSettingsPath() { return SettingsFilePath(); }
 
 void WindowTest::SetUp()
 {
-    std::remove(TestSettingsPath().c_str());
-
+    ASSERT_TRUE(folder_.Made());
     PlatformSeams& seams = Seams();
     seams.errorBox = [this](const QString& caption, const QString& text, bool) {
         errorBoxes << caption + QLatin1Char('|') + text;
@@ -39,11 +34,8 @@ void WindowTest::SetUp()
 void WindowTest::NewStart()
 {
     window.reset();
-    PpW = PpH = BW = BH = 0;
-    FotW = FotH = 0;
-    Ratio = 0.0;
-    BilledFil.clear();
-    window = std::make_unique<TForm1>();
+    const std::string path = SettingsPath();
+    window = std::make_unique<TForm1>(TSettingsPlace{[path] { return path; }, [path] { return path; }});
 }
 
 void WindowTest::TearDown()
@@ -51,7 +43,6 @@ void WindowTest::TearDown()
     window.reset();
     ProcessEvents();
     Seams() = RealSeams();
-    std::remove(TestSettingsPath().c_str());
 }
 
 void WindowTest::StartUp() { window->FormCreate(window.get()); }
@@ -61,3 +52,7 @@ void WindowTest::ProcessEvents()
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
 }
+
+std::string WindowTest::SettingsPath() const { return (folder_.Path() / "Kvadrel.ini").string(); }
+void WindowTest::WriteSettings(const std::string& bytes) const { WriteFileBytes(SettingsPath(), bytes); }
+std::string WindowTest::ReadSettings() const { return ReadFileBytes(SettingsPath()); }

@@ -14,19 +14,25 @@
 #include "controls/platform_seams.h"
 #include "number_text.h"
 #include "passepartout.h"
+#include "scratch_folder.h"
 
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A new start of the program within a test: the unit's state as the
-    // program begins, and a window made afresh from its layout.
+    // A new start of the program within a test: a window made afresh from
+    // its layout, reading and writing this test's settings file.
     void NewStart();
 
     // The main sequence's start-up: FormCreate on a fresh window (with no
-    // settings file unless the test wrote one beside the test program).
+    // settings file unless the test wrote one).
     void StartUp();
+
+    // This test's settings file, in a folder of its own.
+    std::string SettingsPath() const;
+    void WriteSettings(const std::string& bytes) const;
+    std::string ReadSettings() const;
 
     // Lets Qt deliver what is pending (queued error reports, repaints).
     static void ProcessEvents();
@@ -43,7 +49,7 @@ protected:
     std::optional<QColor> colorDialogAnswer;
     // The file name the open dialog offered on its last run.
     QString offeredFileName;
-};
 
-// The settings file the window under test reads and writes: beside the test program.
-std::string TestSettingsPath();
+private:
+    ScratchFolder folder_{"window"};
+};

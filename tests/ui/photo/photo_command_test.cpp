@@ -93,9 +93,9 @@ protected:
     }
 
     // The settings file of the next start names this photo.
-    static void StoreInSettings(const QString& path)
+    void StoreInSettings(const QString& path) const
     {
-        std::ofstream(TestSettingsPath()) << "[Foto]\nbilledfil=" << path.toStdString() << "\n";
+        WriteSettings("[Foto]\nbilledfil=" + path.toStdString() + "\n");
     }
 
     void Choose(const QString& path)
@@ -129,12 +129,12 @@ TEST_F(PhotoCommandTest, ChosenPhotoShowsItsFiguresAndTheLockFollowsIt)
 
     EXPECT_TRUE(errorBoxes.isEmpty());
     EXPECT_EQ(Outputs(), QStringList({"400", "200", "2.00", " 33.9"}));
-    EXPECT_EQ(FotW, 400);
-    EXPECT_EQ(FotH, 200);
-    EXPECT_EQ(Ratio, 2.0);
+    EXPECT_EQ(window->state.photoWidth, 400);
+    EXPECT_EQ(window->state.photoHeight, 200);
+    EXPECT_EQ(window->state.photoRatio, 2.0);
     EXPECT_EQ(window->Image1->Picture()->Width(), 400);
     EXPECT_EQ(window->Image1->Picture()->Height(), 200);
-    EXPECT_EQ(BilledFil, path.toStdString());
+    EXPECT_EQ(window->state.photoFile, path.toStdString());
     EXPECT_EQ(window->BHeight->Text(), "140");  // 280 / 2, by the command's recomputation
 
     window->BWidth->SetText(QStringLiteral("301"));
@@ -165,7 +165,7 @@ TEST_F(PhotoCommandTest, FiguresOfChosenPhotos)
         EXPECT_TRUE(errorBoxes.isEmpty());
         EXPECT_EQ(Outputs(), QStringList({QString::number(c.width), QString::number(c.height),
                                           QString::fromLatin1(c.ratio), QString::fromLatin1(c.millimetres)}));
-        EXPECT_EQ(BilledFil, path.toStdString());
+        EXPECT_EQ(window->state.photoFile, path.toStdString());
     }
 }
 
@@ -200,7 +200,7 @@ TEST_F(PhotoCommandTest, CameraPortraitShowsItsUprightFigures)
         EXPECT_EQ(Outputs(), c.outputs) << "chosen";
         EXPECT_EQ(window->BHeight->Text(), c.openingHeight);
         EXPECT_TRUE(errorBoxes.isEmpty());
-        std::remove(TestSettingsPath().c_str());
+        std::remove(SettingsPath().c_str());
     }
 }
 
@@ -234,17 +234,17 @@ TEST_F(PhotoCommandTest, FailedLoadsShowOnceAndKeepThePhoto)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         errorBoxes.clear();
-        PpW = -1;  // a recomputation would set it back from the field
+        window->state.matWidth = -1;  // a recomputation would set it back from the field
         Choose(c.path);
         EXPECT_EQ(errorBoxes, QStringList("Kvadrel|" + c.shown));
         EXPECT_EQ(window->Image1->Picture(), picture);
-        EXPECT_EQ(FotW, 300);
-        EXPECT_EQ(FotH, 200);
-        EXPECT_EQ(Ratio, 1.5);
+        EXPECT_EQ(window->state.photoWidth, 300);
+        EXPECT_EQ(window->state.photoHeight, 200);
+        EXPECT_EQ(window->state.photoRatio, 1.5);
         EXPECT_EQ(Outputs(), outputs);
         EXPECT_EQ(window->LblTop->Caption(), measures);
-        EXPECT_EQ(PpW, -1);
-        EXPECT_EQ(BilledFil, c.path.toStdString());
+        EXPECT_EQ(window->state.matWidth, -1);
+        EXPECT_EQ(window->state.photoFile, c.path.toStdString());
     }
 }
 
@@ -283,15 +283,15 @@ TEST_F(PhotoCommandTest, MillimetresAtStartUpAndAfterACancelledDialog)
         StartUp();
         EXPECT_EQ(window->FWidth->Text(), QString::number(c.width));
         EXPECT_EQ(window->LblFotWmm->Caption(), c.atStartUp);
-        EXPECT_EQ(BilledFil, path.toStdString());
+        EXPECT_EQ(window->state.photoFile, path.toStdString());
 
-        PpW = -1;
+        window->state.matWidth = -1;
         Cancel();
         EXPECT_EQ(window->LblFotWmm->Caption(), c.afterCommand);
         EXPECT_EQ(window->FWidth->Text(), QString::number(c.width));
         EXPECT_EQ(window->FHeight->Text(), "50");
-        EXPECT_EQ(BilledFil, path.toStdString());
-        EXPECT_EQ(PpW, 400);
+        EXPECT_EQ(window->state.photoFile, path.toStdString());
+        EXPECT_EQ(window->state.matWidth, 400);
     }
     EXPECT_TRUE(errorBoxes.isEmpty());
 }
@@ -300,7 +300,7 @@ TEST_F(PhotoCommandTest, FirstStartShowsTheSamplePhoto)
 {
     StartUp();
     EXPECT_EQ(Outputs(), QStringList({"600", "402", "1.49", " 50.8"}));
-    EXPECT_EQ(BilledFil, "");
+    EXPECT_EQ(window->state.photoFile, "");
     EXPECT_TRUE(errorBoxes.isEmpty());
 }
 
@@ -321,7 +321,7 @@ TEST_F(PhotoCommandTest, StartUpKeepsTheSamplePhotoSilently)
         StartUp();
         EXPECT_EQ(window->Image1->Picture(), sample);
         EXPECT_EQ(Outputs(), QStringList({"600", "402", "1.49", " 50.8"}));
-        EXPECT_EQ(BilledFil, path.toStdString());
+        EXPECT_EQ(window->state.photoFile, path.toStdString());
     }
     EXPECT_TRUE(errorBoxes.isEmpty());
 }
@@ -345,21 +345,21 @@ TEST_F(PhotoCommandTest, PictureWithoutHeightHasNoRatio)
         Choose(WriteJpeg("foto.jpg", 300, 200));
         EXPECT_EQ(window->BHeight->Text(), "187");
 
-        PpW = -1;
+        window->state.matWidth = -1;
         Choose(c.path);
         EXPECT_EQ(Outputs(), c.outputs);
-        EXPECT_EQ(Ratio, 0.0);
-        EXPECT_EQ(PpW, 400);
+        EXPECT_EQ(window->state.photoRatio, 0.0);
+        EXPECT_EQ(window->state.matWidth, 400);
         EXPECT_EQ(window->BHeight->Text(), "187");
-        EXPECT_EQ(BH, 187);
+        EXPECT_EQ(window->state.openingHeight, 187);
 
         NewStart();
         StoreInSettings(c.path);
         StartUp();
         EXPECT_EQ(Outputs(), c.outputs);
-        EXPECT_EQ(Ratio, 0.0);
+        EXPECT_EQ(window->state.photoRatio, 0.0);
         EXPECT_EQ(window->BHeight->Text(), "280");  // the default, kept by the lock
-        EXPECT_EQ(BH, 280);
+        EXPECT_EQ(window->state.openingHeight, 280);
     }
     EXPECT_TRUE(errorBoxes.isEmpty());
 }
@@ -395,7 +395,7 @@ TEST_F(PhotoCommandTest, AFileTooLargeForAPhotoIsRefused)
     EXPECT_TRUE(errorBoxes.isEmpty());
     EXPECT_EQ(window->Image1->Picture(), sample);
     EXPECT_EQ(Outputs(), QStringList({"600", "402", "1.49", " 50.8"}));
-    EXPECT_EQ(BilledFil, huge.toStdString());
+    EXPECT_EQ(window->state.photoFile, huge.toStdString());
 
     Choose(WriteJpeg("foto.jpg", 300, 200));
     const TGraphic* photo = window->Image1->Picture();
@@ -403,5 +403,5 @@ TEST_F(PhotoCommandTest, AFileTooLargeForAPhotoIsRefused)
     EXPECT_EQ(errorBoxes, QStringList("Kvadrel|File too large for a photo (over 1 GiB): " + huge + "."));
     EXPECT_EQ(window->Image1->Picture(), photo);
     EXPECT_EQ(Outputs(), QStringList({"300", "200", "1.50", " 25.4"}));
-    EXPECT_EQ(BilledFil, huge.toStdString());
+    EXPECT_EQ(window->state.photoFile, huge.toStdString());
 }

@@ -18,25 +18,15 @@
 #include "exe_path.h"
 #include "file_rewrite.h"
 #include "settings_file.h"
+#include "settings_location.h"
 #include "window_fixture.h"
 
 namespace {
 
-void WriteSettings(const std::string& bytes)
-{
-    std::ofstream(TestSettingsPath(), std::ios::binary) << bytes;
-}
-
-std::string ReadSettings()
-{
-    std::ifstream in(TestSettingsPath(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Temporary files of an atomic replace that were left behind.
-std::vector<std::string> LeftOverTemporaries()
+std::vector<std::string> LeftOverTemporaries(const std::string& settingsPath)
 {
-    const std::filesystem::path settings(TestSettingsPath());
+    const std::filesystem::path settings(settingsPath);
     const std::string prefix = settings.filename().string() + ".";
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(settings.parent_path())) {
@@ -139,8 +129,8 @@ TEST_F(SettingsReadTest, AFirstStartWithoutAFileTakesTheDefaults)
     EXPECT_EQ(log.entries, expected);
     EXPECT_TRUE(window->Lock->Checked());
     EXPECT_FALSE(window->BHeight->Enabled());
-    EXPECT_EQ(BilledFil, "");
-    EXPECT_EQ(BH, 188);
+    EXPECT_EQ(window->state.photoFile, "");
+    EXPECT_EQ(window->state.openingHeight, 188);
 }
 
 TEST_F(SettingsReadTest, AnUncheckedLockRunsNoClickAndLeavesTheHeightTyped)
@@ -154,7 +144,7 @@ TEST_F(SettingsReadTest, AnUncheckedLockRunsNoClickAndLeavesTheHeightTyped)
     EXPECT_FALSE(window->Lock->Checked());
     EXPECT_TRUE(window->BHeight->Enabled());
     EXPECT_EQ(window->BHeight->Text(), "150");
-    EXPECT_EQ(BH, 150);
+    EXPECT_EQ(window->state.openingHeight, 150);
 }
 
 // The fields show what the file holds, letters and all; an empty value is an
@@ -172,9 +162,9 @@ TEST_F(SettingsReadTest, FieldTextsComeBackAsStored)
     EXPECT_EQ(window->PpHeight->Text(), "12ab");
     EXPECT_EQ(window->BWidth->Text(), "2 8 0");
     EXPECT_EQ(window->BHeight->Text(), QString::fromUtf8("m\xC3\xA5l"));
-    EXPECT_EQ(BilledFil, "/ikke/her/m\xC3\xB8" "de.jpg");
+    EXPECT_EQ(window->state.photoFile, "/ikke/her/m\xC3\xB8" "de.jpg");
     // The missing photo leaves the sample in place.
-    EXPECT_EQ(FotW, 600);
+    EXPECT_EQ(window->state.photoWidth, 600);
 }
 
 // Each window value is read on its own: a junk value gives that key's default
@@ -229,7 +219,7 @@ protected:
     {
         SetRewriteStepHook(nullptr);
         std::error_code ignored;
-        std::filesystem::remove_all(TestSettingsPath(), ignored);
+        std::filesystem::remove_all(SettingsPath(), ignored);
         WindowTest::TearDown();
     }
 };
@@ -271,7 +261,7 @@ TEST_F(SettingsWriteTest, FormDestroyWritesTheWholeFileInItsOrder)
         NewStart();
         WriteSettings(c.startFile);
         StartUp();
-        std::filesystem::remove(TestSettingsPath());
+        std::filesystem::remove(SettingsPath());
         window->FormDestroy(window.get());
         EXPECT_EQ(ReadSettings(), c.written);
     }
@@ -292,7 +282,7 @@ TEST_F(SettingsWriteTest, WritesTheStateAtExitIntoTheExistingFileInItsOwnOrder)
     window->Lock->SetChecked(false);
     window->BHeight->SetText(QStringLiteral("ab"));
     window->SetBounds(-3, -4, 800, 500);
-    BilledFil = "/ny/sti.jpg";
+    window->state.photoFile = "/ny/sti.jpg";
     window->FormDestroy(window.get());
 
     EXPECT_EQ(ReadSettings(),
@@ -311,7 +301,7 @@ TEST_F(SettingsWriteTest, BoundsSurviveShowingTheWindow)
     StartUp();
     window->Show();
     ProcessEvents();
-    std::filesystem::remove(TestSettingsPath());
+    std::filesystem::remove(SettingsPath());
     window->FormDestroy(window.get());
 
     EXPECT_EQ(ReadSettings(),
@@ -327,16 +317,16 @@ TEST_F(SettingsWriteTest, BoundsSurviveShowingTheWindow)
 TEST_F(SettingsWriteTest, AFailingFirstWriteRaisesUnableToWrite)
 {
     StartUp();
-    ASSERT_TRUE(std::filesystem::create_directory(TestSettingsPath()));
+    ASSERT_TRUE(std::filesystem::create_directory(SettingsPath()));
     try {
         window->FormDestroy(window.get());
         FAIL() << "FormDestroy did not fail";
     } catch (const Exception& error) {
-        EXPECT_EQ(std::string(error.what()), "Unable to write to " + TestSettingsPath());
+        EXPECT_EQ(std::string(error.what()), "Unable to write to " + SettingsPath());
     }
-    EXPECT_TRUE(std::filesystem::is_directory(TestSettingsPath()));
-    EXPECT_TRUE(std::filesystem::is_empty(TestSettingsPath()));
-    EXPECT_TRUE(LeftOverTemporaries().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(SettingsPath()));
+    EXPECT_TRUE(std::filesystem::is_empty(SettingsPath()));
+    EXPECT_TRUE(LeftOverTemporaries(SettingsPath()).empty());
 }
 
 // The ten values go to the file together: a write that fails (here the file
@@ -345,7 +335,7 @@ TEST_F(SettingsWriteTest, AFailingFirstWriteRaisesUnableToWrite)
 TEST_F(SettingsWriteTest, AFailingWriteLeavesTheWholeFileAsItWas)
 {
     StartUp();  // the defaults: 400, 400, 280 and the computed 188, lock on
-    BilledFil = "/foto.jpg";
+    window->state.photoFile = "/foto.jpg";
     const std::string before =
         "[Pap]\nbredde=1\nh\xC3\xB8jde=2\n\n"
         "[Udsk\xC3\xA6ring]\nbredde=3\nh\xC3\xB8jde=4\n\n"
@@ -363,9 +353,9 @@ TEST_F(SettingsWriteTest, AFailingWriteLeavesTheWholeFileAsItWas)
             message = error.what();
         }
     }
-    EXPECT_EQ(message, "Unable to write to " + TestSettingsPath());
+    EXPECT_EQ(message, "Unable to write to " + SettingsPath());
     EXPECT_EQ(ReadSettings(), before);
-    EXPECT_TRUE(LeftOverTemporaries().empty());
+    EXPECT_TRUE(LeftOverTemporaries(SettingsPath()).empty());
 }
 
 // FormDestroy replaces the file once, with all ten values in it; until then
@@ -425,6 +415,9 @@ TEST_F(SettingsWriteTest, WithoutItsOwnPathNeitherStepGuessesAFile)
         LinkDuringTest() { ExeLink() = "/nonexistent/kvadrel-exe"; }
         ~LinkDuringTest() { ExeLink() = old; }
     };
+    // The program's own place for its settings file, as the main sequence
+    // gives it: beside the program.
+    window = std::make_unique<TForm1>(TSettingsPlace{SettingsFilePath, SettingsFilePathToWrite});
     const bool rootFileBefore = std::filesystem::exists("/Kvadrel.ini");
     {
         const LinkDuringTest pointed;
@@ -441,5 +434,5 @@ TEST_F(SettingsWriteTest, WithoutItsOwnPathNeitherStepGuessesAFile)
         }
     }
     EXPECT_EQ(std::filesystem::exists("/Kvadrel.ini"), rootFileBefore);
-    EXPECT_FALSE(std::filesystem::exists(TestSettingsPath()));
+    EXPECT_FALSE(std::filesystem::exists(SettingsFilePath()));
 }
