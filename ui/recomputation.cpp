@@ -1,5 +1,6 @@
-// The recomputation that runs whenever an input changes: sizes, the ratio
-// lock, the placement, the three cutting measures and the preview's geometry.
+// The recomputation that runs whenever an input changes: it reads the
+// controls, computes the measures in one step (mat_geometry.h) and writes
+// the controls.
 #include "int32_wrap.h"
 #include "mat_geometry.h"
 #include "number_text.h"
@@ -11,47 +12,41 @@ int32_t SizeIn(const TEdit& field) { return ParseIntText(field.Text().toLocal8Bi
 
 QString MeasureText(Extended millimetres) { return QString::fromLatin1(FixedToText(millimetres, 5, 1).c_str()); }
 
-// The photo fills the opening inside its bevel, the way the mat's cut edge
-// frames a print.
-void FitPhotoInOpening(const TPanel& opening, TImage& photo)
-{
-    const int32_t bevel = opening.BevelWidth();
-    photo.SetHeight(WrapSub(opening.Height(), WrapMul(2, bevel)));
-    photo.SetWidth(WrapSub(opening.Width(), WrapMul(2, bevel)));
-    photo.SetTop(bevel);
-    photo.SetLeft(bevel);
-}
-
 }  // namespace
 
 void TForm1::BtnSetPanelClick(TObject*)
 {
-    state.matWidth = SizeIn(*PpWidth);
-    Panel1->SetWidth(state.matWidth);
-    state.matHeight = SizeIn(*PpHeight);
-    Panel1->SetHeight(state.matHeight);
-    state.openingWidth = SizeIn(*BWidth);
-    Panel2->SetWidth(state.openingWidth);
+    const TMatInputs inputs{SizeIn(*PpWidth), SizeIn(*PpHeight), SizeIn(*BWidth),   SizeIn(*BHeight),
+                            Lock->Checked(),  state.photoRatio,  state.openingHeight, PlacementAt(RadioGroup1->ItemIndex())};
+    const TMatMeasures measures = ComputeMeasures(inputs);
+    state.matWidth = measures.matWidth;
+    state.matHeight = measures.matHeight;
+    state.openingWidth = measures.openingWidth;
+    state.openingHeight = measures.openingHeight;
 
+    Panel1->SetBounds(Panel1->Left(), Panel1->Top(), measures.matWidth, measures.matHeight);
+    // The opening's new width before the height field: an error in the
+    // field's handler leaves the preview as it stood at that write.
+    Panel2->SetWidth(measures.openingWidth);
     if (Lock->Checked()) {
-        state.openingHeight = LockedOpeningHeight(state.openingWidth, state.photoRatio, state.openingHeight);
-        // When this changes the text, the field's change event recomputes
-        // once more, nested, and arrives at the same height.
-        BHeight->SetText(QString::fromLatin1(IntToText(state.openingHeight).c_str()));
-    } else {
-        state.openingHeight = SizeIn(*BHeight);
+        // When this changes the text, the field's change event fires, and its
+        // handler is this recomputation: it runs once more, nested, finds the
+        // same measures (the state already holds them) and writes the rest of
+        // the window itself, so that what follows here changes nothing. The
+        // event has to fire: it is the field's, and an error in it ends this
+        // run too, before the measures.
+        BHeight->SetText(QString::fromLatin1(IntToText(measures.openingHeight).c_str()));
     }
-    Panel2->SetHeight(state.openingHeight);
 
-    const auto placement = static_cast<VerticalPlacement>(RadioGroup1->ItemIndex());
-    const OpeningPlacement opening = PlaceOpening(state.matWidth, state.matHeight, state.openingWidth, state.openingHeight, placement);
     // Moving the opening and writing a label fire no event, so their order
-    // shows nowhere.
-    Panel2->SetTop(opening.top);
-    Panel2->SetLeft(opening.left);
+    // shows nowhere. The photo fills the opening inside its bevel, the way
+    // the mat's cut edge frames a print.
+    const TOpeningPlacement& opening = measures.opening;
+    Panel2->SetBounds(opening.left, opening.top, measures.openingWidth, measures.openingHeight);
     LblTop->SetCaption(MeasureText(opening.topMargin));
     LblBot->SetCaption(MeasureText(opening.bottomMargin));
     LblSide->SetCaption(MeasureText(opening.sideMargin));
-
-    FitPhotoInOpening(*Panel2, *Image1);
+    const int32_t bevel = Panel2->BevelWidth();
+    Image1->SetBounds(bevel, bevel, WrapSub(measures.openingWidth, WrapMul(2, bevel)),
+                      WrapSub(measures.openingHeight, WrapMul(2, bevel)));
 }

@@ -214,7 +214,7 @@ TEST(ExtendedAgainstX87, DividesByTheConstants)
 }
 
 // The whole placement, as the recomputation calls it: positions rounded to
-// even, and the three margins, vpTopEqualsSides's bottom being dv - dh / 2.
+// even, and the three margins, the top-equals-sides bottom being dv - dh / 2.
 TEST(ExtendedAgainstX87, PlacesTheOpeningAsBefore)
 {
     SKIP_WITHOUT_X87();
@@ -232,14 +232,16 @@ TEST(ExtendedAgainstX87, PlacesTheOpeningAsBefore)
         const auto input = [&] {
             return Ints(matWidth, matHeight) + ", " + Ints(openingWidth, openingHeight);
         };
-        for (const VerticalPlacement placement : {vpGoldenSection, vpTopEqualsSides, vpCentred}) {
-            const OpeningPlacement ours = PlaceOpening(matWidth, matHeight, openingWidth, openingHeight, placement);
+        for (const TVerticalPlacement placement :
+             {TVerticalPlacement::GoldenSection, TVerticalPlacement::TopEqualsSides, TVerticalPlacement::Centred}) {
+            const TOpeningPlacement ours = PlaceOpening(matWidth, matHeight, openingWidth, openingHeight, placement);
             const x87::Placement oracle =
                 x87::PlaceOpening(matWidth, matHeight, openingWidth, openingHeight, placement);
             positions.Expect(ours.top, oracle.top, input);
             positions.Expect(ours.left, oracle.left, input);
-            Comparison& margins =
-                placement == vpGoldenSection ? golden : placement == vpTopEqualsSides ? topEqualsSides : centred;
+            Comparison& margins = placement == TVerticalPlacement::GoldenSection    ? golden
+                                  : placement == TVerticalPlacement::TopEqualsSides ? topEqualsSides
+                                                                                    : centred;
             margins.Expect(ours.topMargin, oracle.topMargin, input);
             margins.Expect(ours.bottomMargin, oracle.bottomMargin, input);
             margins.Expect(ours.sideMargin, oracle.sideMargin, input);

@@ -122,7 +122,7 @@ int32_t RoundEven(long double x)
 }
 
 Placement PlaceOpening(int32_t matWidth, int32_t matHeight, int32_t openingWidth, int32_t openingHeight,
-                       VerticalPlacement placement)
+                       TVerticalPlacement placement)
 {
     const int32_t horizontalSpare = WrapSub(matWidth, openingWidth);
     const int32_t verticalSpare = WrapSub(matHeight, openingHeight);
@@ -132,17 +132,17 @@ Placement PlaceOpening(int32_t matWidth, int32_t matHeight, int32_t openingWidth
     result.left = RoundEven(side);
     result.sideMargin = side;
     switch (placement) {
-    case vpTopEqualsSides:
+    case TVerticalPlacement::TopEqualsSides:
         result.top = RoundEven(side);
         result.topMargin = side;
         result.bottomMargin = static_cast<long double>(verticalSpare) - side;
         break;
-    case vpCentred:
+    case TVerticalPlacement::Centred:
         result.top = RoundEven(static_cast<long double>(WrapMul(verticalSpare, 5)) / 10.0L);
         result.topMargin = static_cast<long double>(verticalSpare) / 2.0L;
         result.bottomMargin = result.topMargin;
         break;
-    case vpGoldenSection:
+    case TVerticalPlacement::GoldenSection:
     default:
         result.topMargin = static_cast<long double>(WrapMul(verticalSpare, 5)) / 13.0L;
         result.bottomMargin = static_cast<long double>(WrapMul(verticalSpare, 8)) / 13.0L;

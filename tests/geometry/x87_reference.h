@@ -26,6 +26,6 @@ struct Placement {
     long double sideMargin;
 };
 Placement PlaceOpening(int32_t matWidth, int32_t matHeight, int32_t openingWidth, int32_t openingHeight,
-                       VerticalPlacement placement);
+                       TVerticalPlacement placement);
 
 }  // namespace x87

@@ -25,6 +25,9 @@ bool WindowSystemTellsPosition()
 
 // The client area: as large as its visible controls reach, so that the scroll
 // area shows scroll bars exactly when a control lies past the visible part.
+// It rescans as each direct child moves or resizes, at once rather than
+// later, so the scroll bars are right as soon as a handler returns; a handler
+// that gives a control its whole bounds in one SetBounds costs one rescan.
 class ClientArea : public QWidget {
 public:
     explicit ClientArea(QWidget* parent) : QWidget(parent) {}
