@@ -3,23 +3,23 @@
 #include <QUrl>
 
 #include "controls/platform_seams.h"
-#include "passepartout.h"
+#include "main_window.h"
 
-void TForm1::LockClick(TObject*)
+void TMainWindow::ToggleRatioLock(TObject*)
 {
     // While locked, the opening height follows the photo and is not typed.
-    BHeight->SetEnabled(!Lock->Checked());
-    BtnSetPanelClick(this);
+    openingHeightEdit->SetEnabled(!lockRatioCheck->Checked());
+    RecomputeMeasures(this);
 }
 
-void TForm1::Button1Click(TObject*) { Memo1->SetVisible(!Memo1->Visible()); }
+void TMainWindow::ToggleUsageText(TObject*) { usageMemo->SetVisible(!usageMemo->Visible()); }
 
 // "Bloggen" opens the web log; whether the desktop manages is not checked.
-void TForm1::Label1Click(TObject*) { Seams().openUrl(QUrl(QString::fromLatin1(kWebLogAddress))); }
+void TMainWindow::OpenWebLog(TObject*) { Seams().openUrl(QUrl(QString::fromLatin1(kWebLogAddress))); }
 
 // A click on the mat picks its colour. Nothing else changes.
-void TForm1::Panel1Click(TObject*)
+void TMainWindow::PickMatColour(TObject*)
 {
-    if (ColorDialog1->Execute())
-        Panel1->SetColor(ColorDialog1->Color);
+    if (matColourDialog->Execute())
+        matPanel->SetColor(matColourDialog->Color);
 }

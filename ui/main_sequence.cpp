@@ -9,7 +9,7 @@
 #include "controls/application.h"
 #include "controls/error_reports.h"
 #include "controls/event_loop.h"
-#include "passepartout.h"
+#include "main_window.h"
 #include "settings_location.h"
 
 namespace {
@@ -19,10 +19,10 @@ namespace {
 [[gnu::noinline]] const void* CodeAddress() { return __builtin_return_address(0); }
 
 // The exit code of the settings write at a termination request.
-int StoreSettingsOnRequest(TForm1& window) noexcept
+int StoreSettingsOnRequest(TMainWindow& window) noexcept
 {
     try {
-        window.FormDestroy(&window);
+        window.StoreSettingsAtExit(&window);
         return 0;
     } catch (const std::exception& error) {
         return ReportFatalOnErrorOutput(error, CodeAddress());
@@ -33,10 +33,10 @@ int StoreSettingsOnRequest(TForm1& window) noexcept
 
 }  // namespace
 
-int RunMainWindow(TApplication& application, TForm1& window)
+int RunMainWindow(TApplication& application, TMainWindow& window)
 {
     std::optional<int> endedByRequest;
-    application.onTerminationRequest = [&endedByRequest, &window] {
+    application.OnTerminationRequest = [&endedByRequest, &window] {
         if (!endedByRequest) {
             endedByRequest = StoreSettingsOnRequest(window);
             EndEventLoop();
@@ -44,13 +44,13 @@ int RunMainWindow(TApplication& application, TForm1& window)
     };
     struct RequestsEndTheLoopAgain {
         TApplication& application;
-        ~RequestsEndTheLoopAgain() { application.onTerminationRequest = nullptr; }
+        ~RequestsEndTheLoopAgain() { application.OnTerminationRequest = nullptr; }
     } afterwards{application};
 
     RunEventLoop(window);
     if (endedByRequest)
         return *endedByRequest;
-    window.FormDestroy(&window);
+    window.StoreSettingsAtExit(&window);
     return 0;
 }
 
@@ -65,10 +65,10 @@ int RunKvadrel(int argc, char** argv)
     application.SetIcon(AppIcon());
 
     int exitCode = 0;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<TMainWindow> window;
     try {
-        window = std::make_unique<TForm1>(TSettingsPlace{SettingsFilePath, SettingsFilePathToWrite});
-        window->FormCreate(window.get());
+        window = std::make_unique<TMainWindow>(TSettingsPlace{SettingsFilePath, SettingsFilePathToWrite});
+        window->StartUp(window.get());
         exitCode = RunMainWindow(application, *window);
     } catch (const std::exception& error) {
         exitCode = ReportFatal(error, CodeAddress());

@@ -2,16 +2,16 @@
 // The program from start to end: the window is made, set up from the settings
 // file, shown until it is closed, and its settings written back.
 class TApplication;
-class TForm1;
+class TMainWindow;
 
 // Returns the exit code: 0, or 1 when an error ended the program.
 int RunKvadrel(int argc, char** argv);
 
 // The window from its showing to its settings written back: the event loop,
-// then FormDestroy. A termination request (a signal, the end of the session)
+// then StoreSettingsAtExit. A termination request (a signal, the end of the session)
 // writes the settings at once, inside its own handler, and ends the loop; a
 // failed write there is reported on the error output alone, since nobody may
 // be left to close a box, and gives the exit code 1. After the window was
 // closed, a failed write throws, for the report with its box. Returns the
 // exit code.
-int RunMainWindow(TApplication& application, TForm1& window);
+int RunMainWindow(TApplication& application, TMainWindow& window);

@@ -21,7 +21,7 @@
 #include "jpeg_encode.h"
 #include "jpeg_image.h"
 #include "jpeg_markers.h"
-#include "passepartout.h"
+#include "main_window.h"
 #include "photo_like_image.h"
 #include "sample_photo.h"
 #include "settings_location.h"
@@ -50,10 +50,10 @@ void Settle()
 
 // A started, shown window (no settings file beside the benchmark: the
 // defaults, ratio lock on).
-std::unique_ptr<TForm1> ShownWindow()
+std::unique_ptr<TMainWindow> ShownWindow()
 {
-    auto window = std::make_unique<TForm1>(TSettingsPlace{SettingsFilePath, SettingsFilePathToWrite});
-    window->FormCreate(window.get());
+    auto window = std::make_unique<TMainWindow>(TSettingsPlace{SettingsFilePath, SettingsFilePathToWrite});
+    window->StartUp(window.get());
     window->Show();
     Settle();
     return window;
@@ -61,17 +61,17 @@ std::unique_ptr<TForm1> ShownWindow()
 
 // The window of the keystroke benchmarks, holding a 6000 x 4000 photo that has
 // been decoded and drawn once; freed before the QApplication.
-std::unique_ptr<TForm1> largePhotoWindow;
+std::unique_ptr<TMainWindow> largePhotoWindow;
 
-TForm1& LargePhotoWindow()
+TMainWindow& LargePhotoWindow()
 {
     if (!largePhotoWindow) {
         largePhotoWindow = ShownWindow();
-        TForm1& window = *largePhotoWindow;
-        window.Image1->SetPicture(TJPEGImage::FromBytes(EncodeJpeg(PhotoLikeImage(6000, 4000), 90, false)));
-        window.UpdateFields(&window);
-        window.BtnSetPanelClick(&window);
-        window.Panel1->Widget()->repaint();
+        TMainWindow& window = *largePhotoWindow;
+        window.photoImage->SetPicture(TJPEGImage::FromBytes(EncodeJpeg(PhotoLikeImage(6000, 4000), 90, false)));
+        window.ShowPhotoFigures(&window);
+        window.RecomputeMeasures(&window);
+        window.matPanel->Widget()->repaint();
         Settle();
     }
     return *largePhotoWindow;
@@ -85,35 +85,35 @@ double Percentile(std::vector<double> values, double fraction)
 
 // One keystroke: `field` alternates between two texts; the preview is then
 // repainted at once.
-void Keystroke(benchmark::State& state, TEdit* TForm1::*field, const char* first, const char* second)
+void Keystroke(benchmark::State& state, TEdit* TMainWindow::*field, const char* first, const char* second)
 {
-    TForm1& window = LargePhotoWindow();
+    TMainWindow& window = LargePhotoWindow();
     PaintCounter counter;
-    window.Image1->Widget()->installEventFilter(&counter);
+    window.photoImage->Widget()->installEventFilter(&counter);
     static int keystrokes = 0;
     int timedPaints = 0;
     for (auto _ : state) {
         (window.*field)->SetText(QString::fromLatin1(++keystrokes % 2 ? first : second));
-        window.Panel1->Widget()->repaint();
+        window.matPanel->Widget()->repaint();
         state.PauseTiming();
         timedPaints += counter.paints;
         Settle();  // the edits' and labels' own repaints, not part of the preview
         counter.paints = 0;
         state.ResumeTiming();
     }
-    window.Image1->Widget()->removeEventFilter(&counter);
-    state.counters["photo_px"] = double(window.Image1->Picture()->Bitmap().width()) * window.Image1->Picture()->Bitmap().height();
-    state.counters["photo_w"] = window.Image1->Widget()->width();
+    window.photoImage->Widget()->removeEventFilter(&counter);
+    state.counters["photo_px"] = double(window.photoImage->Picture()->Bitmap().width()) * window.photoImage->Picture()->Bitmap().height();
+    state.counters["photo_w"] = window.photoImage->Widget()->width();
     state.counters["paints"] = timedPaints;
 }
 
 void BM_KeystrokeOpeningWidth(benchmark::State& state)
 {
     // The lock is on: the opening's height follows, so the photo changes size.
-    Keystroke(state, &TForm1::BWidth, "280", "291");
+    Keystroke(state, &TMainWindow::openingWidthEdit, "280", "291");
 }
 
-void BM_KeystrokeMatWidth(benchmark::State& state) { Keystroke(state, &TForm1::PpWidth, "400", "430"); }
+void BM_KeystrokeMatWidth(benchmark::State& state) { Keystroke(state, &TMainWindow::matWidthEdit, "400", "430"); }
 
 // Decoding the sample photo, its first scaled copy and the paint, on a window
 // that has never drawn this picture.
@@ -121,15 +121,15 @@ void BM_FirstDrawOfSamplePhoto(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<TForm1> window = ShownWindow();
-        window->Image1->SetPicture(TJPEGImage::FromBytes(SamplePhotoJpeg()));
+        std::unique_ptr<TMainWindow> window = ShownWindow();
+        window->photoImage->SetPicture(TJPEGImage::FromBytes(SamplePhotoJpeg()));
         PaintCounter counter;
-        window->Image1->Widget()->installEventFilter(&counter);
+        window->photoImage->Widget()->installEventFilter(&counter);
         state.ResumeTiming();
-        window->Panel1->Widget()->repaint();
+        window->matPanel->Widget()->repaint();
         state.PauseTiming();
         state.counters["paints"] += counter.paints;
-        window->Image1->Widget()->removeEventFilter(&counter);
+        window->photoImage->Widget()->removeEventFilter(&counter);
         window.reset();
         Settle();
         state.ResumeTiming();
@@ -148,18 +148,18 @@ void BM_FirstDrawOf24MegapixelPhoto(benchmark::State& state)
         jpeg = WithExif(jpeg, ExifPayload(6, false));
     if (state.range(0) == 2)
         jpeg = WithIccProfile(jpeg, QColorSpace(QColorSpace::AdobeRgb).iccProfile());
-    std::unique_ptr<TForm1> window = ShownWindow();
+    std::unique_ptr<TMainWindow> window = ShownWindow();
     PaintCounter counter;
-    window->Image1->Widget()->installEventFilter(&counter);
+    window->photoImage->Widget()->installEventFilter(&counter);
     for (auto _ : state) {
-        window->Image1->SetPicture(TJPEGImage::FromBytes(jpeg));
-        window->Panel1->Widget()->repaint();
+        window->photoImage->SetPicture(TJPEGImage::FromBytes(jpeg));
+        window->matPanel->Widget()->repaint();
         state.PauseTiming();
-        window->Image1->SetPicture(nullptr);  // the next load starts afresh
+        window->photoImage->SetPicture(nullptr);  // the next load starts afresh
         Settle();
         state.ResumeTiming();
     }
-    window->Image1->Widget()->removeEventFilter(&counter);
+    window->photoImage->Widget()->removeEventFilter(&counter);
     state.counters["paints"] = counter.paints;
     state.SetLabel(state.range(0) == 0 ? "as stored" : state.range(0) == 1 ? "turned upright" : "turned, Adobe RGB");
 }

@@ -13,20 +13,20 @@ TEST_F(AccessibilityTest, MeasuresFieldsAndLockAreReadable)
     StartUp();
     window->Show();
 
-    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window->LblTop->Widget());
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window->topMeasureLabel->Widget());
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->text(QAccessible::Name), " 81.5");
 
-    QAccessibleInterface* width = QAccessible::queryAccessibleInterface(window->PpWidth->Widget());
+    QAccessibleInterface* width = QAccessible::queryAccessibleInterface(window->matWidthEdit->Widget());
     ASSERT_NE(width, nullptr);
     EXPECT_EQ(width->role(), QAccessible::EditableText);
     EXPECT_EQ(width->text(QAccessible::Name), "Passepartout bredde mm");
     EXPECT_EQ(width->text(QAccessible::Value), "400");
 
-    QAccessibleInterface* lock = QAccessible::queryAccessibleInterface(window->Lock->Widget());
+    QAccessibleInterface* lock = QAccessible::queryAccessibleInterface(window->lockRatioCheck->Widget());
     ASSERT_NE(lock, nullptr);
     EXPECT_EQ(lock->role(), QAccessible::CheckBox);
     EXPECT_TRUE(lock->state().checked);
-    window->Lock->SetChecked(false);
+    window->lockRatioCheck->SetChecked(false);
     EXPECT_FALSE(lock->state().checked);
 }

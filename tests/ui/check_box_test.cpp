@@ -15,7 +15,7 @@ TEST_F(CheckBoxTest, TheLockIs73By13WithItsWholeCaption)
     StartUp();
     window->Show();
     ProcessEvents();
-    auto* lock = qobject_cast<QCheckBox*>(window->Lock->Widget());
+    auto* lock = qobject_cast<QCheckBox*>(window->lockRatioCheck->Widget());
     ASSERT_NE(lock, nullptr);
 
     EXPECT_EQ(lock->geometry(), QRect(24, 48, 73, 13));

@@ -22,7 +22,7 @@
 #include "controls/application.h"
 #include "controls/platform_seams.h"
 #include "jpeg_encode.h"
-#include "passepartout.h"
+#include "main_window.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ TEST(DialogMemory, StaysInTheRunAndOutOfQtsSharedSettings)
     Seams().errorBox = [&](const QString&, const QString& text, bool) { errorBoxes << text; };
     // The window never comes to its settings file here.
     const std::string settings = photos.filePath(QStringLiteral("Kvadrel.ini")).toStdString();
-    auto window = std::make_unique<TForm1>(TSettingsPlace{[settings] { return settings; }, [settings] { return settings; }});
+    auto window = std::make_unique<TMainWindow>(TSettingsPlace{[settings] { return settings; }, [settings] { return settings; }});
     window->Show();
     const QColor chosen(10, 20, 30);
     bool answered = false;
@@ -124,10 +124,10 @@ TEST(DialogMemory, StaysInTheRunAndOutOfQtsSharedSettings)
             dialog.accept();
         },
         answered);
-    QTest::mouseClick(window->Panel1->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(window->matPanel->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(answered);
     EXPECT_EQ(customAtFirstUse, QList<QColor>(QColorDialog::customCount(), QColor(Qt::white)));
-    EXPECT_EQ(window->Panel1->Color(), chosen);
+    EXPECT_EQ(window->matPanel->Color(), chosen);
 
     // Second use: it opens at the colour confirmed last and still has the
     // custom colour added in this run.
@@ -140,7 +140,7 @@ TEST(DialogMemory, StaysInTheRunAndOutOfQtsSharedSettings)
             dialog.reject();
         },
         answered);
-    QTest::mouseClick(window->Panel1->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(window->matPanel->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(answered);
     EXPECT_EQ(offered, chosen);
     EXPECT_TRUE(customAtSecondUse.contains(chosen));
@@ -152,10 +152,10 @@ TEST(DialogMemory, StaysInTheRunAndOutOfQtsSharedSettings)
             static_cast<QDialog&>(dialog).accept();  // what its Open button does
         },
         answered);
-    QTest::mouseClick(window->NyBilledfil->Widget(), Qt::LeftButton);
+    QTest::mouseClick(window->choosePhotoButton->Widget(), Qt::LeftButton);
     ASSERT_TRUE(answered);
     EXPECT_EQ(window->state.photoFile, photo.toStdString());
-    EXPECT_EQ(window->FWidth->Text(), QStringLiteral("30"));
+    EXPECT_EQ(window->photoWidthEdit->Text(), QStringLiteral("30"));
     QStringList offeredFiles;
     AnswerNextDialog<QFileDialog>(
         [&](QFileDialog& dialog) {
@@ -163,7 +163,7 @@ TEST(DialogMemory, StaysInTheRunAndOutOfQtsSharedSettings)
             dialog.reject();
         },
         answered);
-    QTest::mouseClick(window->NyBilledfil->Widget(), Qt::LeftButton);
+    QTest::mouseClick(window->choosePhotoButton->Widget(), Qt::LeftButton);
     ASSERT_TRUE(answered);
     EXPECT_EQ(offeredFiles, QStringList(photo));
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(QLatin1Char('\n')).toStdString();

@@ -42,20 +42,20 @@ using HandlerErrorTest = WindowTest;
 TEST_F(HandlerErrorTest, ShowsOnceAndTheProgramGoesOn)
 {
     StartUp();
-    window->PpHeight->OnChange = [this](TObject*) {
-        window->LblTop->SetCaption(QStringLiteral("begun"));
+    window->matHeightEdit->OnChange = [this](TObject*) {
+        window->topMeasureLabel->SetCaption(QStringLiteral("begun"));
         throw std::runtime_error("Something went wrong");
     };
-    auto* edit = window->PpHeight->Widget();
+    auto* edit = window->matHeightEdit->Widget();
     QTest::keyClicks(edit, QStringLiteral("9"));
     ASSERT_EQ(errorBoxes.size(), 1);
     EXPECT_EQ(errorBoxes[0], "Kvadrel|Something went wrong.");
-    EXPECT_EQ(window->LblTop->Caption(), "begun");
+    EXPECT_EQ(window->topMeasureLabel->Caption(), "begun");
 
-    QTest::mouseClick(window->Image1->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(window->photoImage->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(errorBoxes.size(), 1);
     EXPECT_EQ(window->state.matHeight, 4009);
-    EXPECT_EQ(window->LblTop->Caption(), "1469.6");
+    EXPECT_EQ(window->topMeasureLabel->Caption(), "1469.6");
 }
 
 // An error inside a nested event travels out through the handler that fired
@@ -63,10 +63,10 @@ TEST_F(HandlerErrorTest, ShowsOnceAndTheProgramGoesOn)
 TEST_F(HandlerErrorTest, AnErrorInANestedEventIsShownOnceByTheOutermostHandler)
 {
     StartUp();
-    window->BHeight->OnChange = [](TObject*) { throw std::runtime_error("nested"); };
-    QTest::keyClicks(window->BWidth->Widget(), QStringLiteral("1"));  // 2801: the locked height changes
+    window->openingHeightEdit->OnChange = [](TObject*) { throw std::runtime_error("nested"); };
+    QTest::keyClicks(window->openingWidthEdit->Widget(), QStringLiteral("1"));  // 2801: the locked height changes
     ASSERT_EQ(errorBoxes.size(), 1);
     EXPECT_EQ(errorBoxes[0], "Kvadrel|nested.");
-    EXPECT_EQ(window->BHeight->Text(), "1877");
-    EXPECT_EQ(window->LblTop->Caption(), " 81.5");  // the outer pass stopped before the measures
+    EXPECT_EQ(window->openingHeightEdit->Text(), "1877");
+    EXPECT_EQ(window->topMeasureLabel->Caption(), " 81.5");  // the outer pass stopped before the measures
 }

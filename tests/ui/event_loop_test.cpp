@@ -30,6 +30,6 @@ TEST_F(EventLoopTest, ClosingTheWindowEndsTheLoopAndTheWindowStays)
     EXPECT_TRUE(shownWhenClosed);
     EXPECT_FALSE(stuck);
     EXPECT_FALSE(window->Window()->isVisible());
-    EXPECT_EQ(window->BHeight->Text(), "188");
+    EXPECT_EQ(window->openingHeightEdit->Text(), "188");
     EXPECT_TRUE(errorBoxes.isEmpty());
 }

@@ -29,44 +29,44 @@ TEST_F(EventRulesTest, ReadingTheLayoutRunsNoHandler)
 {
     EXPECT_EQ(window->state.matWidth, 0);
     EXPECT_EQ(window->state.openingHeight, 0);
-    EXPECT_EQ(window->LblTop->Caption(), "LblTop");
-    EXPECT_EQ(window->FWidth->Text(), "FWidth");
-    EXPECT_EQ(window->PpHeight->Text(), "300");
-    EXPECT_FALSE(window->Lock->Checked());
-    EXPECT_EQ(window->RadioGroup1->ItemIndex(), 0);
+    EXPECT_EQ(window->topMeasureLabel->Caption(), "LblTop");
+    EXPECT_EQ(window->photoWidthEdit->Text(), "FWidth");
+    EXPECT_EQ(window->matHeightEdit->Text(), "300");
+    EXPECT_FALSE(window->lockRatioCheck->Checked());
+    EXPECT_EQ(window->placementChoice->ItemIndex(), 0);
 }
 
 TEST_F(EventRulesTest, WritingTheSameTextFiresNothingAndANewTextFiresOnceBeforeReturning)
 {
     EventCounter changes;
-    window->PpWidth->OnChange = changes.Wrap(window->PpWidth->OnChange);
+    window->matWidthEdit->OnChange = changes.Wrap(window->matWidthEdit->OnChange);
 
-    window->PpWidth->SetText(QStringLiteral("400"));
+    window->matWidthEdit->SetText(QStringLiteral("400"));
     EXPECT_EQ(changes.count, 0);
-    EXPECT_EQ(window->LblTop->Caption(), "LblTop");
+    EXPECT_EQ(window->topMeasureLabel->Caption(), "LblTop");
 
-    window->PpWidth->SetText(QStringLiteral("500"));
+    window->matWidthEdit->SetText(QStringLiteral("500"));
     EXPECT_EQ(changes.count, 1);
     EXPECT_EQ(window->state.matWidth, 500);  // the recomputation ran before SetText returned
-    EXPECT_EQ(window->LblSide->Caption(), "100.0");
+    EXPECT_EQ(window->sideMeasureLabel->Caption(), "100.0");
 
-    window->PpWidth->SetText(QStringLiteral("500"));
+    window->matWidthEdit->SetText(QStringLiteral("500"));
     EXPECT_EQ(changes.count, 1);
 }
 
 TEST_F(EventRulesTest, EveryKeystrokeThatChangesTheTextRecomputes)
 {
     EventCounter changes;
-    window->BWidth->OnChange = changes.Wrap(window->BWidth->OnChange);
-    auto* edit = static_cast<QLineEdit*>(window->BWidth->Widget());
+    window->openingWidthEdit->OnChange = changes.Wrap(window->openingWidthEdit->OnChange);
+    auto* edit = static_cast<QLineEdit*>(window->openingWidthEdit->Widget());
     edit->setFocus();
     edit->selectAll();
 
     QTest::keyClicks(edit, QStringLiteral("250"));
     EXPECT_EQ(changes.count, 3);
-    EXPECT_EQ(window->BWidth->Text(), "250");
+    EXPECT_EQ(window->openingWidthEdit->Text(), "250");
     EXPECT_EQ(window->state.openingWidth, 250);
-    EXPECT_EQ(window->LblSide->Caption(), " 75.0");
+    EXPECT_EQ(window->sideMeasureLabel->Caption(), " 75.0");
 
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(changes.count, 4);
@@ -76,46 +76,46 @@ TEST_F(EventRulesTest, EveryKeystrokeThatChangesTheTextRecomputes)
 TEST_F(EventRulesTest, ADisabledEditStillTakesTextAndFires)
 {
     EventCounter changes;
-    window->FWidth->OnChange = changes.Wrap(nullptr);
-    ASSERT_FALSE(window->FWidth->Enabled());
-    window->FWidth->SetText(QStringLiteral("600"));
+    window->photoWidthEdit->OnChange = changes.Wrap(nullptr);
+    ASSERT_FALSE(window->photoWidthEdit->Enabled());
+    window->photoWidthEdit->SetText(QStringLiteral("600"));
     EXPECT_EQ(changes.count, 1);
-    EXPECT_EQ(static_cast<QLineEdit*>(window->FWidth->Widget())->text(), "600");
+    EXPECT_EQ(static_cast<QLineEdit*>(window->photoWidthEdit->Widget())->text(), "600");
 }
 
 TEST_F(EventRulesTest, CheckBoxFiresOnEveryChangeOfStateByProgramOrUser)
 {
     EventCounter clicks;
-    window->Lock->OnClick = clicks.Wrap(window->Lock->OnClick);
+    window->lockRatioCheck->OnClick = clicks.Wrap(window->lockRatioCheck->OnClick);
 
-    window->Lock->SetChecked(false);
+    window->lockRatioCheck->SetChecked(false);
     EXPECT_EQ(clicks.count, 0);
-    window->Lock->SetChecked(true);
+    window->lockRatioCheck->SetChecked(true);
     EXPECT_EQ(clicks.count, 1);
-    EXPECT_FALSE(window->BHeight->Enabled());  // LockClick ran
+    EXPECT_FALSE(window->openingHeightEdit->Enabled());  // ToggleRatioLock ran
 
-    QTest::mouseClick(window->Lock->Widget(), Qt::LeftButton, {}, QPoint(6, 6));
+    QTest::mouseClick(window->lockRatioCheck->Widget(), Qt::LeftButton, {}, QPoint(6, 6));
     EXPECT_EQ(clicks.count, 2);
-    EXPECT_FALSE(window->Lock->Checked());
-    EXPECT_TRUE(window->BHeight->Enabled());
+    EXPECT_FALSE(window->lockRatioCheck->Checked());
+    EXPECT_TRUE(window->openingHeightEdit->Enabled());
 }
 
 TEST_F(EventRulesTest, RadioGroupFiresOncePerNewSelection)
 {
     EventCounter clicks;
-    window->RadioGroup1->OnClick = clicks.Wrap(window->RadioGroup1->OnClick);
+    window->placementChoice->OnClick = clicks.Wrap(window->placementChoice->OnClick);
 
-    window->RadioGroup1->SetItemIndex(0);
+    window->placementChoice->SetItemIndex(0);
     EXPECT_EQ(clicks.count, 0);
-    window->RadioGroup1->SetItemIndex(2);
+    window->placementChoice->SetItemIndex(2);
     EXPECT_EQ(clicks.count, 1);
-    EXPECT_EQ(window->LblTop->Caption(), " 49.5");
+    EXPECT_EQ(window->topMeasureLabel->Caption(), " 49.5");
 
-    auto buttons = window->RadioGroup1->Widget()->findChildren<QRadioButton*>();
+    auto buttons = window->placementChoice->Widget()->findChildren<QRadioButton*>();
     ASSERT_EQ(buttons.size(), 3);
     QTest::mouseClick(buttons[1], Qt::LeftButton, {}, QPoint(6, buttons[1]->height() / 2));
     EXPECT_EQ(clicks.count, 2);
-    EXPECT_EQ(window->RadioGroup1->ItemIndex(), 1);
+    EXPECT_EQ(window->placementChoice->ItemIndex(), 1);
     QTest::mouseClick(buttons[1], Qt::LeftButton, {}, QPoint(6, buttons[1]->height() / 2));
     EXPECT_EQ(clicks.count, 2);
 }
@@ -126,7 +126,7 @@ TEST_F(EventRulesTest, RadioGroupFiresOncePerNewSelection)
 TEST_F(EventRulesTest, TheLockedHeightRecomputesOnceNestedAndEndsAsOnePass)
 {
     StartUp();  // 400 x 400, opening 280 wide, locked to the sample photo's 600 x 402
-    ASSERT_EQ(window->BHeight->Text(), "188");
+    ASSERT_EQ(window->openingHeightEdit->Text(), "188");
 
     int depth = 0, deepest = 0, heightChanges = 0;
     auto track = [&](TNotifyEvent inner, bool isHeight) -> TNotifyEvent {
@@ -137,16 +137,16 @@ TEST_F(EventRulesTest, TheLockedHeightRecomputesOnceNestedAndEndsAsOnePass)
             --depth;
         };
     };
-    window->BWidth->OnChange = track(window->BWidth->OnChange, false);
-    window->BHeight->OnChange = track(window->BHeight->OnChange, true);
+    window->openingWidthEdit->OnChange = track(window->openingWidthEdit->OnChange, false);
+    window->openingHeightEdit->OnChange = track(window->openingHeightEdit->OnChange, true);
 
-    window->BWidth->SetText(QStringLiteral("300"));
+    window->openingWidthEdit->SetText(QStringLiteral("300"));
     EXPECT_EQ(heightChanges, 1);
     EXPECT_EQ(deepest, 2);
-    EXPECT_EQ(window->BHeight->Text(), "201");
+    EXPECT_EQ(window->openingHeightEdit->Text(), "201");
     EXPECT_EQ(window->state.openingHeight, 201);
-    EXPECT_EQ(window->Panel2->Height(), 201);
-    EXPECT_EQ(window->Panel2->Top(), 77);
-    EXPECT_EQ(window->LblTop->Caption(), " 76.5");
-    EXPECT_EQ(window->LblBot->Caption(), "122.5");
+    EXPECT_EQ(window->openingPanel->Height(), 201);
+    EXPECT_EQ(window->openingPanel->Top(), 77);
+    EXPECT_EQ(window->topMeasureLabel->Caption(), " 76.5");
+    EXPECT_EQ(window->bottomMeasureLabel->Caption(), "122.5");
 }

@@ -33,50 +33,50 @@ protected:
 TEST_F(KeyboardTest, TabRunsDownTheFieldsThenTheButtonsAndRoundAgain)
 {
     ShowActive();
-    QWidget* const selected = window->RadioGroup1->SelectedButton();
+    QWidget* const selected = window->placementChoice->SelectedButton();
     EXPECT_EQ(QApplication::focusWidget(), selected);
 
     // Locked (the default): the opening height is passed over; the hidden
     // usage text too.
-    const std::vector<QWidget*> expected = {window->PpWidth->Widget(), window->PpHeight->Widget(),
-                                            window->BWidth->Widget(),  window->Lock->Widget(),
-                                            window->Button1->Widget(), window->Button2->Widget(),
-                                            window->NyBilledfil->Widget(), selected};
+    const std::vector<QWidget*> expected = {window->matWidthEdit->Widget(), window->matHeightEdit->Widget(),
+                                            window->openingWidthEdit->Widget(),  window->lockRatioCheck->Widget(),
+                                            window->usageButton->Widget(), window->webLogButton->Widget(),
+                                            window->choosePhotoButton->Widget(), selected};
     EXPECT_EQ(Visit(static_cast<int>(expected.size())), expected);
 }
 
 TEST_F(KeyboardTest, UnlockedHeightAndShownUsageTextJoinTheOrder)
 {
     ShowActive();
-    window->Lock->SetChecked(false);
-    window->Memo1->SetVisible(true);
-    window->RadioGroup1->SetItemIndex(2);
-    QWidget* const selected = window->RadioGroup1->SelectedButton();
+    window->lockRatioCheck->SetChecked(false);
+    window->usageMemo->SetVisible(true);
+    window->placementChoice->SetItemIndex(2);
+    QWidget* const selected = window->placementChoice->SelectedButton();
     selected->setFocus();
 
     const std::vector<QWidget*> expected = {
-        window->PpWidth->Widget(), window->PpHeight->Widget(), window->BWidth->Widget(),
-        window->BHeight->Widget(), window->Lock->Widget(),     window->Button1->Widget(),
-        window->Memo1->Widget(),   window->Button2->Widget(),  window->NyBilledfil->Widget(),
+        window->matWidthEdit->Widget(), window->matHeightEdit->Widget(), window->openingWidthEdit->Widget(),
+        window->openingHeightEdit->Widget(), window->lockRatioCheck->Widget(),     window->usageButton->Widget(),
+        window->usageMemo->Widget(),   window->webLogButton->Widget(),  window->choosePhotoButton->Widget(),
         selected};
     EXPECT_EQ(Visit(static_cast<int>(expected.size())), expected);
 
     // Shift+Tab goes the other way.
     std::vector<QWidget*> backwards = Visit(2, Qt::ShiftModifier);
-    EXPECT_EQ(backwards[0], window->NyBilledfil->Widget());
-    EXPECT_EQ(backwards[1], window->Button2->Widget());
+    EXPECT_EQ(backwards[0], window->choosePhotoButton->Widget());
+    EXPECT_EQ(backwards[1], window->webLogButton->Widget());
 }
 
 TEST_F(KeyboardTest, ArrowKeysMoveThePlacementAndTabFollowsTheSelection)
 {
     ShowActive();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    EXPECT_EQ(window->RadioGroup1->ItemIndex(), 1);
-    EXPECT_EQ(window->LblTop->Caption(), " 60.0");
-    EXPECT_EQ(QApplication::focusWidget(), window->RadioGroup1->Button(1));
+    EXPECT_EQ(window->placementChoice->ItemIndex(), 1);
+    EXPECT_EQ(window->topMeasureLabel->Caption(), " 60.0");
+    EXPECT_EQ(QApplication::focusWidget(), window->placementChoice->Button(1));
 
     Visit(1);
-    EXPECT_EQ(QApplication::focusWidget(), window->PpWidth->Widget());
+    EXPECT_EQ(QApplication::focusWidget(), window->matWidthEdit->Widget());
     Visit(1, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), window->RadioGroup1->Button(1));
+    EXPECT_EQ(QApplication::focusWidget(), window->placementChoice->Button(1));
 }

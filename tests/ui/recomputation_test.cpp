@@ -51,23 +51,23 @@ TEST_P(WorkedExamples, GiveTheirMeasuresAndPreview)
     if (example.locked) {
         StartUp();
     } else {
-        window->PpWidth->SetText(example.matWidth);
-        window->PpHeight->SetText(example.matHeight);
-        window->BWidth->SetText(example.openingWidth);
-        window->BHeight->SetText(example.openingHeight);
-        window->BtnSetPanelClick(window.get());
+        window->matWidthEdit->SetText(example.matWidth);
+        window->matHeightEdit->SetText(example.matHeight);
+        window->openingWidthEdit->SetText(example.openingWidth);
+        window->openingHeightEdit->SetText(example.openingHeight);
+        window->RecomputeMeasures(window.get());
     }
-    window->RadioGroup1->SetItemIndex(example.placement);
+    window->placementChoice->SetItemIndex(example.placement);
 
-    EXPECT_EQ(window->Panel2->Top(), example.top);
-    EXPECT_EQ(window->Panel2->Left(), example.left);
-    EXPECT_EQ(window->LblTop->Caption(), example.topText);
-    EXPECT_EQ(window->LblBot->Caption(), example.bottomText);
-    EXPECT_EQ(window->LblSide->Caption(), example.sideText);
-    EXPECT_EQ(window->Panel1->Width(), window->state.matWidth);
-    EXPECT_EQ(window->Panel1->Height(), window->state.matHeight);
-    EXPECT_EQ(window->Panel2->Width(), window->state.openingWidth);
-    EXPECT_EQ(window->Panel2->Height(), window->state.openingHeight);
+    EXPECT_EQ(window->openingPanel->Top(), example.top);
+    EXPECT_EQ(window->openingPanel->Left(), example.left);
+    EXPECT_EQ(window->topMeasureLabel->Caption(), example.topText);
+    EXPECT_EQ(window->bottomMeasureLabel->Caption(), example.bottomText);
+    EXPECT_EQ(window->sideMeasureLabel->Caption(), example.sideText);
+    EXPECT_EQ(window->matPanel->Width(), window->state.matWidth);
+    EXPECT_EQ(window->matPanel->Height(), window->state.matHeight);
+    EXPECT_EQ(window->openingPanel->Width(), window->state.openingWidth);
+    EXPECT_EQ(window->openingPanel->Height(), window->state.openingHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(RecomputationTest, WorkedExamples, testing::ValuesIn(kExamples),
@@ -76,12 +76,12 @@ INSTANTIATE_TEST_SUITE_P(RecomputationTest, WorkedExamples, testing::ValuesIn(kE
 TEST_F(RecomputationTest, StartUpWithoutSettingsShowsNoPlaceholder)
 {
     StartUp();
-    EXPECT_EQ(window->FWidth->Text(), "600");
-    EXPECT_EQ(window->FHeight->Text(), "402");
-    EXPECT_EQ(window->lblRatio->Caption(), "1.49");
-    EXPECT_EQ(window->LblFotWmm->Caption(), " 50.8");
-    EXPECT_EQ(window->BHeight->Text(), "188");
-    EXPECT_EQ(window->LblTop->Caption(), " 81.5");
+    EXPECT_EQ(window->photoWidthEdit->Text(), "600");
+    EXPECT_EQ(window->photoHeightEdit->Text(), "402");
+    EXPECT_EQ(window->photoRatioLabel->Caption(), "1.49");
+    EXPECT_EQ(window->photoWidthMmLabel->Caption(), " 50.8");
+    EXPECT_EQ(window->openingHeightEdit->Text(), "188");
+    EXPECT_EQ(window->topMeasureLabel->Caption(), " 81.5");
     EXPECT_EQ(window->Left(), 380);
     EXPECT_EQ(window->Top(), 100);
     EXPECT_EQ(window->Width(), 720);
@@ -90,13 +90,13 @@ TEST_F(RecomputationTest, StartUpWithoutSettingsShowsNoPlaceholder)
 
 TEST_F(RecomputationTest, UnfinishedTypingNeverFails)
 {
-    window->BWidth->SetText(QStringLiteral("300"));
-    window->PpWidth->SetText(QString());
+    window->openingWidthEdit->SetText(QStringLiteral("300"));
+    window->matWidthEdit->SetText(QString());
     EXPECT_EQ(window->state.matWidth, 0);
-    EXPECT_EQ(window->LblSide->Caption(), "-150.0");  // wider than the label, kept whole
-    window->PpWidth->SetText(QStringLiteral("-"));
+    EXPECT_EQ(window->sideMeasureLabel->Caption(), "-150.0");  // wider than the label, kept whole
+    window->matWidthEdit->SetText(QStringLiteral("-"));
     EXPECT_EQ(window->state.matWidth, 0);
-    window->PpWidth->SetText(QStringLiteral("-35mm"));
+    window->matWidthEdit->SetText(QStringLiteral("-35mm"));
     EXPECT_EQ(window->state.matWidth, 35);
     EXPECT_TRUE(errorBoxes.isEmpty());
 }
@@ -106,17 +106,17 @@ TEST_F(RecomputationTest, SizesBeyondAnyMatNeitherCrashNorFail)
     const char* const texts[] = {"99999999999", "-2147483648", "2147483647", "$FFFFFFFF", "0x7fffffff"};
     for (const char* mat : texts)
         for (const char* opening : texts) {
-            window->PpWidth->SetText(mat);
-            window->PpHeight->SetText(mat);
-            window->BWidth->SetText(opening);
-            window->BHeight->SetText(opening);
+            window->matWidthEdit->SetText(mat);
+            window->matHeightEdit->SetText(mat);
+            window->openingWidthEdit->SetText(opening);
+            window->openingHeightEdit->SetText(opening);
             for (int placement = 0; placement < 3; ++placement)
-                window->RadioGroup1->SetItemIndex(placement);
+                window->placementChoice->SetItemIndex(placement);
         }
-    window->Lock->SetChecked(true);
+    window->lockRatioCheck->SetChecked(true);
     window->state.photoRatio = 1.0 / 65500.0;
-    window->BWidth->SetText(QStringLiteral("2147483647"));
-    EXPECT_EQ(window->BHeight->Text().toStdString(), IntToText(window->state.openingHeight));
+    window->openingWidthEdit->SetText(QStringLiteral("2147483647"));
+    EXPECT_EQ(window->openingHeightEdit->Text().toStdString(), IntToText(window->state.openingHeight));
     window->Window()->grab();  // and the preview still paints
     EXPECT_TRUE(errorBoxes.isEmpty());
 }

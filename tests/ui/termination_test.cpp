@@ -21,7 +21,7 @@
 #include "controls/platform_seams.h"
 #include "file_rewrite.h"
 #include "main_sequence.h"
-#include "passepartout.h"
+#include "main_window.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -37,9 +37,9 @@ protected:
             errorBoxes.push_back((caption + QLatin1Char('|') + text).toStdString());
         };
         const std::string path = SettingsPath();
-        window = std::make_unique<TForm1>(TSettingsPlace{[path] { return path; }, [path] { return path; }});
-        window->FormCreate(window.get());
-        window->PpWidth->SetText(QStringLiteral("321"));
+        window = std::make_unique<TMainWindow>(TSettingsPlace{[path] { return path; }, [path] { return path; }});
+        window->StartUp(window.get());
+        window->matWidthEdit->SetText(QStringLiteral("321"));
     }
     void TearDown() override
     {
@@ -80,7 +80,7 @@ protected:
     }
 
     ScratchFolder folder_{"termination"};
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<TMainWindow> window;
     std::vector<std::string> errorBoxes;
     bool stuck = false;
 };

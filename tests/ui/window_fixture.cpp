@@ -35,7 +35,7 @@ void WindowTest::NewStart()
 {
     window.reset();
     const std::string path = SettingsPath();
-    window = std::make_unique<TForm1>(TSettingsPlace{[path] { return path; }, [path] { return path; }});
+    window = std::make_unique<TMainWindow>(TSettingsPlace{[path] { return path; }, [path] { return path; }});
 }
 
 void WindowTest::TearDown()
@@ -45,7 +45,7 @@ void WindowTest::TearDown()
     Seams() = RealSeams();
 }
 
-void WindowTest::StartUp() { window->FormCreate(window.get()); }
+void WindowTest::StartUp() { window->StartUp(window.get()); }
 
 void WindowTest::ProcessEvents()
 {

@@ -13,7 +13,7 @@
 
 #include "controls/platform_seams.h"
 #include "number_text.h"
-#include "passepartout.h"
+#include "main_window.h"
 #include "scratch_folder.h"
 
 class WindowTest : public ::testing::Test {
@@ -25,7 +25,7 @@ protected:
     // its layout, reading and writing this test's settings file.
     void NewStart();
 
-    // The main sequence's start-up: FormCreate on a fresh window (with no
+    // The main sequence's start-up: StartUp on a fresh window (with no
     // settings file unless the test wrote one).
     void StartUp();
 
@@ -37,7 +37,7 @@ protected:
     // Lets Qt deliver what is pending (queued error reports, repaints).
     static void ProcessEvents();
 
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<TMainWindow> window;
 
     // What the seams saw.
     QStringList errorBoxes;           // "caption|text"

@@ -19,7 +19,7 @@ using VersionTest = WindowTest;
 TEST_F(VersionTest, TheWindowShowsTheProjectsVersion)
 {
     EXPECT_EQ(window->Window()->windowTitle().toStdString(), "Kvadrel v" + kVersion);
-    EXPECT_EQ(window->Label4->Caption().toStdString(), "Kvadrel v" + kVersion + " · skæremål til passepartouter");
+    EXPECT_EQ(window->creditLabel->Caption().toStdString(), "Kvadrel v" + kVersion + " · skæremål til passepartouter");
 }
 
 TEST(Version, TheReleaseAndThePackageAgreeWithTheProject)

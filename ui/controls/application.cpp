@@ -7,8 +7,8 @@
 
 TApplication::TApplication()
     : terminationRequests_([this] {
-          if (onTerminationRequest)
-              onTerminationRequest();
+          if (OnTerminationRequest)
+              OnTerminationRequest();
           else
               EndEventLoop();
       })

@@ -22,7 +22,7 @@ public:
     // What a termination request (a termination signal, the end of the
     // session) does; it runs inside the request's own handler. Unless set,
     // it ends the event loop as closing the main window does.
-    std::function<void()> onTerminationRequest;
+    std::function<void()> OnTerminationRequest;
 
 private:
     TerminationRequests terminationRequests_;

@@ -21,6 +21,6 @@ void ClickWidget::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !pressed_)
         return;
     pressed_ = false;
-    if (rect().contains(event->position().toPoint()) && onClick)
-        Guard(onClick);
+    if (rect().contains(event->position().toPoint()) && OnClick)
+        Guard(OnClick);
 }

@@ -8,7 +8,7 @@ class ClickWidget : public QWidget {
 public:
     explicit ClickWidget(QWidget* parent) : QWidget(parent) {}
 
-    std::function<void()> onClick;
+    std::function<void()> OnClick;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -6,7 +6,7 @@
 
 void RunEventLoop(TForm& mainForm)
 {
-    mainForm.onClosed = EndEventLoop;
+    mainForm.OnClosed = EndEventLoop;
     mainForm.Show();
     QApplication::exec();
 }

@@ -85,8 +85,8 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->accept();
-        if (form_.onClosed)
-            Guard(form_.onClosed);
+        if (form_.OnClosed)
+            Guard(form_.OnClosed);
     }
 
     bool event(QEvent* event) override

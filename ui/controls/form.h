@@ -49,7 +49,7 @@ public:
 
     // Called when the user closes the window; whoever runs the event loop
     // sets it to end the loop. The window itself stays until the form goes.
-    std::function<void()> onClosed;
+    std::function<void()> OnClosed;
 
 private:
     friend class FormWindow;

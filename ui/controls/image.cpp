@@ -100,7 +100,7 @@ QTransform OrientationTransform(PhotoOrientation orientation, QSize size)
 
 TImage::TImage(QWidget* parent) : TControl(new ImageWidget(parent, *this))
 {
-    static_cast<ClickWidget*>(Widget())->onClick = [this] {
+    static_cast<ClickWidget*>(Widget())->OnClick = [this] {
         if (OnClick)
             OnClick(this);
     };

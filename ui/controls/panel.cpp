@@ -40,7 +40,7 @@ TPanel::TPanel(QWidget* parent, TBevel bevel, int bevelWidth, QPalette::ColorRol
     : TControl(new PanelWidget(parent, *this)), bevel_(bevel), bevelWidth_(bevelWidth)
 {
     color_ = Widget()->palette().color(color);
-    static_cast<ClickWidget*>(Widget())->onClick = [this] {
+    static_cast<ClickWidget*>(Widget())->OnClick = [this] {
         if (OnClick)
             OnClick(this);
     };

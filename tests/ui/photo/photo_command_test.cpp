@@ -101,20 +101,20 @@ protected:
     void Choose(const QString& path)
     {
         openDialogAnswer = path;
-        QTest::mouseClick(window->NyBilledfil->Widget(), Qt::LeftButton);
+        QTest::mouseClick(window->choosePhotoButton->Widget(), Qt::LeftButton);
     }
 
     void Cancel()
     {
         openDialogAnswer.reset();
-        QTest::mouseClick(window->NyBilledfil->Widget(), Qt::LeftButton);
+        QTest::mouseClick(window->choosePhotoButton->Widget(), Qt::LeftButton);
     }
 
-    // FWidth, FHeight, lblRatio, LblFotWmm.
+    // The photo width and height fields, the ratio and the printed width.
     QStringList Outputs() const
     {
-        return {window->FWidth->Text(), window->FHeight->Text(), window->lblRatio->Caption(),
-                window->LblFotWmm->Caption()};
+        return {window->photoWidthEdit->Text(), window->photoHeightEdit->Text(), window->photoRatioLabel->Caption(),
+                window->photoWidthMmLabel->Caption()};
     }
 
     QTemporaryDir folder;
@@ -123,7 +123,7 @@ protected:
 TEST_F(PhotoCommandTest, ChosenPhotoShowsItsFiguresAndTheLockFollowsIt)
 {
     StartUp();  // without settings: the lock is on
-    ASSERT_TRUE(window->Lock->Checked());
+    ASSERT_TRUE(window->lockRatioCheck->Checked());
     const QString path = WriteJpeg("foto.jpg", 400, 200);
     Choose(path);
 
@@ -132,15 +132,15 @@ TEST_F(PhotoCommandTest, ChosenPhotoShowsItsFiguresAndTheLockFollowsIt)
     EXPECT_EQ(window->state.photoWidth, 400);
     EXPECT_EQ(window->state.photoHeight, 200);
     EXPECT_EQ(window->state.photoRatio, 2.0);
-    EXPECT_EQ(window->Image1->Picture()->Width(), 400);
-    EXPECT_EQ(window->Image1->Picture()->Height(), 200);
+    EXPECT_EQ(window->photoImage->Picture()->Width(), 400);
+    EXPECT_EQ(window->photoImage->Picture()->Height(), 200);
     EXPECT_EQ(window->state.photoFile, path.toStdString());
-    EXPECT_EQ(window->BHeight->Text(), "140");  // 280 / 2, by the command's recomputation
+    EXPECT_EQ(window->openingHeightEdit->Text(), "140");  // 280 / 2, by the command's recomputation
 
-    window->BWidth->SetText(QStringLiteral("301"));
-    EXPECT_EQ(window->BHeight->Text(), "150");  // 150.5 to even
-    window->BWidth->SetText(QStringLiteral("303"));
-    EXPECT_EQ(window->BHeight->Text(), "152");  // 151.5 to even
+    window->openingWidthEdit->SetText(QStringLiteral("301"));
+    EXPECT_EQ(window->openingHeightEdit->Text(), "150");  // 150.5 to even
+    window->openingWidthEdit->SetText(QStringLiteral("303"));
+    EXPECT_EQ(window->openingHeightEdit->Text(), "152");  // 151.5 to even
 }
 
 TEST_F(PhotoCommandTest, FiguresOfChosenPhotos)
@@ -193,12 +193,12 @@ TEST_F(PhotoCommandTest, CameraPortraitShowsItsUprightFigures)
         const QString path = Write("portræt.jpg", c.jpeg);
         StoreInSettings(path);
         StartUp();
-        ASSERT_TRUE(window->Lock->Checked());
+        ASSERT_TRUE(window->lockRatioCheck->Checked());
         EXPECT_EQ(Outputs(), c.outputs) << "at start-up";
-        EXPECT_EQ(window->BHeight->Text(), c.openingHeight);
+        EXPECT_EQ(window->openingHeightEdit->Text(), c.openingHeight);
         Choose(path);
         EXPECT_EQ(Outputs(), c.outputs) << "chosen";
-        EXPECT_EQ(window->BHeight->Text(), c.openingHeight);
+        EXPECT_EQ(window->openingHeightEdit->Text(), c.openingHeight);
         EXPECT_TRUE(errorBoxes.isEmpty());
         std::remove(SettingsPath().c_str());
     }
@@ -227,9 +227,9 @@ TEST_F(PhotoCommandTest, FailedLoadsShowOnceAndKeepThePhoto)
     StartUp();
     Choose(WriteJpeg("foto.jpg", 300, 200));
     ASSERT_TRUE(errorBoxes.isEmpty());
-    const TGraphic* picture = window->Image1->Picture();
+    const TGraphic* picture = window->photoImage->Picture();
     const QStringList outputs = Outputs();
-    const QString measures = window->LblTop->Caption();
+    const QString measures = window->topMeasureLabel->Caption();
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -237,12 +237,12 @@ TEST_F(PhotoCommandTest, FailedLoadsShowOnceAndKeepThePhoto)
         window->state.matWidth = -1;  // a recomputation would set it back from the field
         Choose(c.path);
         EXPECT_EQ(errorBoxes, QStringList("Kvadrel|" + c.shown));
-        EXPECT_EQ(window->Image1->Picture(), picture);
+        EXPECT_EQ(window->photoImage->Picture(), picture);
         EXPECT_EQ(window->state.photoWidth, 300);
         EXPECT_EQ(window->state.photoHeight, 200);
         EXPECT_EQ(window->state.photoRatio, 1.5);
         EXPECT_EQ(Outputs(), outputs);
-        EXPECT_EQ(window->LblTop->Caption(), measures);
+        EXPECT_EQ(window->topMeasureLabel->Caption(), measures);
         EXPECT_EQ(window->state.matWidth, -1);
         EXPECT_EQ(window->state.photoFile, c.path.toStdString());
     }
@@ -281,15 +281,15 @@ TEST_F(PhotoCommandTest, MillimetresAtStartUpAndAfterACancelledDialog)
         const QString path = WriteJpeg(QStringLiteral("start%1.jpg").arg(c.width), c.width, 50);
         StoreInSettings(path);
         StartUp();
-        EXPECT_EQ(window->FWidth->Text(), QString::number(c.width));
-        EXPECT_EQ(window->LblFotWmm->Caption(), c.atStartUp);
+        EXPECT_EQ(window->photoWidthEdit->Text(), QString::number(c.width));
+        EXPECT_EQ(window->photoWidthMmLabel->Caption(), c.atStartUp);
         EXPECT_EQ(window->state.photoFile, path.toStdString());
 
         window->state.matWidth = -1;
         Cancel();
-        EXPECT_EQ(window->LblFotWmm->Caption(), c.afterCommand);
-        EXPECT_EQ(window->FWidth->Text(), QString::number(c.width));
-        EXPECT_EQ(window->FHeight->Text(), "50");
+        EXPECT_EQ(window->photoWidthMmLabel->Caption(), c.afterCommand);
+        EXPECT_EQ(window->photoWidthEdit->Text(), QString::number(c.width));
+        EXPECT_EQ(window->photoHeightEdit->Text(), "50");
         EXPECT_EQ(window->state.photoFile, path.toStdString());
         EXPECT_EQ(window->state.matWidth, 400);
     }
@@ -316,10 +316,10 @@ TEST_F(PhotoCommandTest, StartUpKeepsTheSamplePhotoSilently)
     for (const QString& path : cases) {
         SCOPED_TRACE(path.toStdString());
         NewStart();
-        const TGraphic* sample = window->Image1->Picture();
+        const TGraphic* sample = window->photoImage->Picture();
         StoreInSettings(path);
         StartUp();
-        EXPECT_EQ(window->Image1->Picture(), sample);
+        EXPECT_EQ(window->photoImage->Picture(), sample);
         EXPECT_EQ(Outputs(), QStringList({"600", "402", "1.49", " 50.8"}));
         EXPECT_EQ(window->state.photoFile, path.toStdString());
     }
@@ -341,16 +341,16 @@ TEST_F(PhotoCommandTest, PictureWithoutHeightHasNoRatio)
         SCOPED_TRACE(c.path.toStdString());
         NewStart();
         StartUp();
-        ASSERT_TRUE(window->Lock->Checked());
+        ASSERT_TRUE(window->lockRatioCheck->Checked());
         Choose(WriteJpeg("foto.jpg", 300, 200));
-        EXPECT_EQ(window->BHeight->Text(), "187");
+        EXPECT_EQ(window->openingHeightEdit->Text(), "187");
 
         window->state.matWidth = -1;
         Choose(c.path);
         EXPECT_EQ(Outputs(), c.outputs);
         EXPECT_EQ(window->state.photoRatio, 0.0);
         EXPECT_EQ(window->state.matWidth, 400);
-        EXPECT_EQ(window->BHeight->Text(), "187");
+        EXPECT_EQ(window->openingHeightEdit->Text(), "187");
         EXPECT_EQ(window->state.openingHeight, 187);
 
         NewStart();
@@ -358,7 +358,7 @@ TEST_F(PhotoCommandTest, PictureWithoutHeightHasNoRatio)
         StartUp();
         EXPECT_EQ(Outputs(), c.outputs);
         EXPECT_EQ(window->state.photoRatio, 0.0);
-        EXPECT_EQ(window->BHeight->Text(), "280");  // the default, kept by the lock
+        EXPECT_EQ(window->openingHeightEdit->Text(), "280");  // the default, kept by the lock
         EXPECT_EQ(window->state.openingHeight, 280);
     }
     EXPECT_TRUE(errorBoxes.isEmpty());
@@ -371,12 +371,12 @@ TEST_F(PhotoCommandTest, DamagedJpegFailsWhenFirstPainted)
     StartUp();
     Choose(Write("skadet.jpg", DamagedJpeg(64, 48)));
     EXPECT_TRUE(errorBoxes.isEmpty());
-    EXPECT_EQ(window->FWidth->Text(), "64");
-    EXPECT_EQ(window->FHeight->Text(), "48");
+    EXPECT_EQ(window->photoWidthEdit->Text(), "64");
+    EXPECT_EQ(window->photoHeightEdit->Text(), "48");
 
     window->Show();
     ProcessEvents();
-    window->Image1->Widget()->grab();
+    window->photoImage->Widget()->grab();
     ProcessEvents();
     EXPECT_EQ(errorBoxes, QStringList("Kvadrel|JPEG error #" + QString::number(JERR_BAD_HUFF_TABLE) + "."));
 }
@@ -390,18 +390,18 @@ TEST_F(PhotoCommandTest, AFileTooLargeForAPhotoIsRefused)
     ASSERT_TRUE(QFile::resize(huge, (qint64{1} << 30) + 1));
 
     StoreInSettings(huge);
-    const TGraphic* sample = window->Image1->Picture();
+    const TGraphic* sample = window->photoImage->Picture();
     StartUp();
     EXPECT_TRUE(errorBoxes.isEmpty());
-    EXPECT_EQ(window->Image1->Picture(), sample);
+    EXPECT_EQ(window->photoImage->Picture(), sample);
     EXPECT_EQ(Outputs(), QStringList({"600", "402", "1.49", " 50.8"}));
     EXPECT_EQ(window->state.photoFile, huge.toStdString());
 
     Choose(WriteJpeg("foto.jpg", 300, 200));
-    const TGraphic* photo = window->Image1->Picture();
+    const TGraphic* photo = window->photoImage->Picture();
     Choose(huge);
     EXPECT_EQ(errorBoxes, QStringList("Kvadrel|File too large for a photo (over 1 GiB): " + huge + "."));
-    EXPECT_EQ(window->Image1->Picture(), photo);
+    EXPECT_EQ(window->photoImage->Picture(), photo);
     EXPECT_EQ(Outputs(), QStringList({"300", "200", "1.50", " 25.4"}));
     EXPECT_EQ(window->state.photoFile, huge.toStdString());
 }

@@ -58,7 +58,7 @@ protected:
         // its full size again, as a larger screen would leave it.
         window->SetBounds(window->Left(), window->Top(), 720, 630);
         ProcessEvents();
-        ASSERT_EQ(window->Image1->Widget()->devicePixelRatioF(), ratio);
+        ASSERT_EQ(window->photoImage->Widget()->devicePixelRatioF(), ratio);
     }
 
     // The visible client area in the screen's pixels.
@@ -78,7 +78,7 @@ protected:
 
 TEST_F(ScaledPreviewTest, PhotoIsStretchedStraightToTheScreensPixels)
 {
-    const QRect photo = InClient(window->Image1->Widget());
+    const QRect photo = InClient(window->photoImage->Widget());
     ASSERT_EQ(photo.size(), QSize(274, 182));
     const QSize pixels = DevicePixels(photo.size(), ratio);
     // Larger than the screen's pixels by an odd factor, so that the preview
@@ -86,7 +86,7 @@ TEST_F(ScaledPreviewTest, PhotoIsStretchedStraightToTheScreensPixels)
     const QImage print = FinePrint(QSize(pixels.width() * 13 / 10, pixels.height() * 13 / 10));
     auto picture = TJPEGImage::FromBytes(EncodeJpeg(print, 100, false));
     const QImage bitmap = picture->Bitmap();
-    window->Image1->SetPicture(std::move(picture));
+    window->photoImage->SetPicture(std::move(picture));
 
     const QImage straight = bitmap.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // As it was drawn before: stretched to the layout's pixels, then enlarged.
@@ -122,11 +122,11 @@ TEST_F(ScaledPreviewTest, PhotoIsStretchedStraightToTheScreensPixels)
 // colours exactly: no edge is smeared across pixels.
 TEST_F(ScaledPreviewTest, MatAndBevelsStayCrisp)
 {
-    const QPalette colors = window->Panel1->Widget()->palette();
+    const QPalette colors = window->matPanel->Widget()->palette();
     const QSet<QRgb> own = {colors.color(QPalette::Light).rgb(), colors.color(QPalette::Dark).rgb(),
                             colors.color(QPalette::Shadow).rgb()};
-    const QRect mat = InClient(window->Panel1->Widget());
-    const QRect photo = InClient(window->Image1->Widget());
+    const QRect mat = InClient(window->matPanel->Widget());
+    const QRect photo = InClient(window->photoImage->Widget());
     const QImage shot = Shot();
     const auto device = [&](const QRect& r) {
         return QRect(QPoint(int(std::floor(r.left() * ratio)), int(std::floor(r.top() * ratio))),

@@ -135,7 +135,7 @@ protected:
         StartUp();
         window->Show();
         ProcessEvents();
-        const QPalette colors = window->Panel1->Widget()->palette();
+        const QPalette colors = window->matPanel->Widget()->palette();
         light = colors.color(QPalette::Light).rgb();
         dark = colors.color(QPalette::Dark).rgb();
         matFill = colors.color(QPalette::Shadow).rgb();
@@ -146,19 +146,19 @@ protected:
     // A photo of one colour, so that every pixel of it is known.
     void UseSolidPhoto()
     {
-        window->Image1->SetPicture(TJPEGImage::FromBytes(EncodeJpeg(SolidImage(48, 32, kPhotoColour), 95, false)));
+        window->photoImage->SetPicture(TJPEGImage::FromBytes(EncodeJpeg(SolidImage(48, 32, kPhotoColour), 95, false)));
     }
 
     // Types the four sizes, with the lock off, and picks the placement.
     void SetSizes(const char* matWidth, const char* matHeight, const char* openingWidth, const char* openingHeight,
                   int placement = 0)
     {
-        window->Lock->SetChecked(false);
-        window->PpWidth->SetText(matWidth);
-        window->PpHeight->SetText(matHeight);
-        window->BWidth->SetText(openingWidth);
-        window->BHeight->SetText(openingHeight);
-        window->RadioGroup1->SetItemIndex(placement);
+        window->lockRatioCheck->SetChecked(false);
+        window->matWidthEdit->SetText(matWidth);
+        window->matHeightEdit->SetText(matHeight);
+        window->openingWidthEdit->SetText(openingWidth);
+        window->openingHeightEdit->SetText(openingHeight);
+        window->placementChoice->SetItemIndex(placement);
     }
 
     // The visible part of the client area, drawn now.
@@ -167,9 +167,9 @@ protected:
         return window->ScrollArea()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    QRect Mat() const { return InClient(window->Panel1->Widget(), window->Client()); }
-    QRect Opening() const { return InClient(window->Panel2->Widget(), window->Client()); }
-    QRect Photo() const { return InClient(window->Image1->Widget(), window->Client()); }
+    QRect Mat() const { return InClient(window->matPanel->Widget(), window->Client()); }
+    QRect Opening() const { return InClient(window->openingPanel->Widget(), window->Client()); }
+    QRect Photo() const { return InClient(window->photoImage->Widget(), window->Client()); }
 
     QRgb light = 0, dark = 0, matFill = 0, face = 0, background = 0;
 };
@@ -179,7 +179,7 @@ protected:
 TEST_F(PreviewTest, WorkedExampleOnScreen)
 {
     ShowStarted();
-    ASSERT_EQ(window->BHeight->Text(), "188");
+    ASSERT_EQ(window->openingHeightEdit->Text(), "188");
     EXPECT_EQ(Mat(), QRect(216, 50, 400, 400));
     EXPECT_EQ(Opening(), QRect(276, 132, 280, 188));
     EXPECT_EQ(Photo(), QRect(279, 135, 274, 182));
@@ -232,9 +232,9 @@ TEST_F(PreviewTest, NarrowAndNegativeSizes)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mat " << c.matWidth << " opening " << c.openingWidth);
         SetSizes(c.matWidth, "100", c.openingWidth, "60");
-        EXPECT_EQ(window->Image1->Width(), c.photoWidth);
-        EXPECT_EQ(window->Image1->Height(), 54);
-        EXPECT_EQ(window->Image1->Widget()->width(), c.photoWidgetWidth);
+        EXPECT_EQ(window->photoImage->Width(), c.photoWidth);
+        EXPECT_EQ(window->photoImage->Height(), 54);
+        EXPECT_EQ(window->photoImage->Widget()->width(), c.photoWidgetWidth);
         const QImage shot = Shot();
         ProcessEvents();
         EXPECT_TRUE(errorBoxes.isEmpty());
@@ -266,8 +266,8 @@ TEST_F(PreviewTest, OpeningLargerThanTheMatIsCutAtTheMatsEdges)
     ShowStarted();
     UseSolidPhoto();
     SetSizes("300", "300", "400", "200");
-    EXPECT_EQ(window->Panel2->Left(), -50);
-    EXPECT_EQ(window->Panel2->Top(), 38);
+    EXPECT_EQ(window->openingPanel->Left(), -50);
+    EXPECT_EQ(window->openingPanel->Top(), 38);
     const QImage shot = Shot();
     const QRect mat(216, 50, 300, 300);
     const QRect opening(216 - 50, 50 + 38, 400, 200);
@@ -287,8 +287,8 @@ TEST_F(PreviewTest, OpeningLargerThanTheMatIsCutAtTheMatsEdges)
     // Centred and as high as the mat: the opening's bevel runs along the mat's
     // top and bottom edges in place of the mat's own.
     SetSizes("300", "200", "200", "200", 2);
-    EXPECT_EQ(window->Panel2->Top(), 0);
-    EXPECT_EQ(window->Panel2->Left(), 50);
+    EXPECT_EQ(window->openingPanel->Top(), 0);
+    EXPECT_EQ(window->openingPanel->Left(), 50);
     const QImage centred = Shot();
     EXPECT_TRUE(IsBevel(centred, QRect(266, 50, 200, 200), 3, dark, light, centred.rect()));
     EXPECT_TRUE(IsFilled(centred, QRect(269, 53, 194, 194), kPhotoColour, 3));
@@ -300,9 +300,9 @@ TEST_F(PreviewTest, OpeningLargerThanTheMatIsCutAtTheMatsEdges)
 TEST_F(PreviewTest, PhotoFillsItsRectangleWhateverItsProportions)
 {
     ShowStarted();
-    window->Image1->SetPicture(TJPEGImage::FromBytes(EncodeJpeg(QuadrantImage(), 95, false)));
+    window->photoImage->SetPicture(TJPEGImage::FromBytes(EncodeJpeg(QuadrantImage(), 95, false)));
     SetSizes("400", "300", "300", "50");
-    EXPECT_EQ(window->Image1->Widget()->size(), QSize(294, 44));
+    EXPECT_EQ(window->photoImage->Widget()->size(), QSize(294, 44));
     const QRect photo = Photo();
     const QImage shot = Shot();
     const QPoint corners[4] = {photo.topLeft(), photo.topRight(), photo.bottomLeft(), photo.bottomRight()};
@@ -320,14 +320,14 @@ TEST_F(PreviewTest, MatColourRecoloursOnlyTheMat)
     const QImage before = Shot();
     const QRect mat = Mat();
 
-    QTest::mouseClick(window->Panel1->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(window->matPanel->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
     ProcessEvents();
     EXPECT_EQ(colorDialogRuns, 1);
     EXPECT_EQ(Shot(), before);
 
     const QRgb chosen = qRgb(0x80, 0x20, 0x30);
     colorDialogAnswer = QColor(chosen);
-    QTest::mouseClick(window->Panel1->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(window->matPanel->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
     ProcessEvents();
     const QImage after = Shot();
     ASSERT_EQ(after.size(), before.size());
@@ -365,8 +365,8 @@ TEST_F(PreviewTest, ScrollBarsAndTheUsageText)
                           {"300", "300", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        window->PpWidth->SetText(c.width);
-        window->PpHeight->SetText(c.height);
+        window->matWidthEdit->SetText(c.width);
+        window->matHeightEdit->SetText(c.height);
         ProcessEvents();
         EXPECT_EQ(area->horizontalScrollBar()->isVisible(), c.horizontal);
         EXPECT_EQ(area->verticalScrollBar()->isVisible(), c.vertical);
@@ -375,11 +375,11 @@ TEST_F(PreviewTest, ScrollBarsAndTheUsageText)
         }
     }
 
-    window->PpWidth->SetText("400");
-    window->PpHeight->SetText("400");
-    QTest::mouseClick(window->Button1->Widget(), Qt::LeftButton);
+    window->matWidthEdit->SetText("400");
+    window->matHeightEdit->SetText("400");
+    QTest::mouseClick(window->usageButton->Widget(), Qt::LeftButton);
     ProcessEvents();
-    QWidget* memo = window->Memo1->Widget();
+    QWidget* memo = window->usageMemo->Widget();
     ASSERT_TRUE(memo->isVisible());
     const QRect memoRect = InClient(memo, window->Client());
     ASSERT_TRUE(memoRect.intersects(Mat()));
@@ -404,16 +404,16 @@ TEST_F(PreviewTest, DamagedJpegReportsItsErrorOnceAfterTheFirstPaint)
     EXPECT_EQ(picture->Width(), 96);
     EXPECT_EQ(picture->Height(), 64);
     TJPEGImage* shown = picture.get();
-    window->Image1->SetPicture(std::move(picture));
+    window->photoImage->SetPicture(std::move(picture));
 
-    window->Image1->Widget()->repaint();
+    window->photoImage->Widget()->repaint();
     EXPECT_TRUE(errorBoxes.isEmpty());  // not from inside the paint
     ProcessEvents();
     ASSERT_EQ(errorBoxes.size(), 1);
     EXPECT_EQ(errorBoxes[0], QStringLiteral("Kvadrel|JPEG error #%1.").arg(JERR_BAD_HUFF_TABLE));
 
     const QImage first = Shot();
-    window->Image1->Widget()->repaint();
+    window->photoImage->Widget()->repaint();
     const QImage second = Shot();
     ProcessEvents();
     EXPECT_EQ(errorBoxes.size(), 1);
@@ -446,7 +446,7 @@ TEST_F(PreviewTest, PhotoIsShownUprightAsItsOrientationSays)
     SetSizes("400", "400", "300", "200");
     for (int value = 1; value <= 8; ++value) {
         SCOPED_TRACE(testing::Message() << "orientation " << value);
-        window->Image1->SetPicture(TJPEGImage::FromBytes(WithExif(jpeg, ExifPayload(value, value > 4))));
+        window->photoImage->SetPicture(TJPEGImage::FromBytes(WithExif(jpeg, ExifPayload(value, value > 4))));
         const QRect photo = Photo();
         const QImage shot = Shot();
         const QPoint corners[4] = {photo.topLeft(), photo.topRight(), photo.bottomLeft(), photo.bottomRight()};
@@ -492,7 +492,7 @@ TEST_F(PreviewTest, PhotoWithAColourProfileIsShownInSrgb)
     ShowStarted();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        window->Image1->SetPicture(TJPEGImage::FromBytes(c.jpeg));
+        window->photoImage->SetPicture(TJPEGImage::FromBytes(c.jpeg));
         const QImage shot = Shot();
         EXPECT_TRUE(IsFilled(shot, Photo(), c.shown, 3));
         EXPECT_TRUE(IsBevel(shot, Opening(), 3, dark, light, shot.rect())); // the mat's colours are not converted

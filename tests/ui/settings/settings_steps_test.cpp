@@ -1,5 +1,5 @@
-// The settings steps of the window: what FormCreate reads from Kvadrel.ini
-// and applies, and what FormDestroy writes back.
+// The settings steps of the window: what StartUp reads from Kvadrel.ini
+// and applies, and what StoreSettingsAtExit writes back.
 #include <QCoreApplication>
 #include <QString>
 #include <QWidget>
@@ -42,15 +42,15 @@ std::vector<std::string> LeftOverTemporaries(const std::string& settingsPath)
 // after the entry is made.
 class EventLog {
 public:
-    explicit EventLog(TForm1& window) : window_(window)
+    explicit EventLog(TMainWindow& window) : window_(window)
     {
-        WatchField("PpWidth", *window.PpWidth);
-        WatchField("PpHeight", *window.PpHeight);
-        WatchField("BWidth", *window.BWidth);
-        WatchField("BHeight", *window.BHeight);
-        TNotifyEvent inner = window.Lock->OnClick;
-        window.Lock->OnClick = [this, inner](TObject* sender) {
-            entries.push_back(std::string("Lock ") + (window_.Lock->Checked() ? "on" : "off") + " with " +
+        WatchField("PpWidth", *window.matWidthEdit);
+        WatchField("PpHeight", *window.matHeightEdit);
+        WatchField("BWidth", *window.openingWidthEdit);
+        WatchField("BHeight", *window.openingHeightEdit);
+        TNotifyEvent inner = window.lockRatioCheck->OnClick;
+        window.lockRatioCheck->OnClick = [this, inner](TObject* sender) {
+            entries.push_back(std::string("Lock ") + (window_.lockRatioCheck->Checked() ? "on" : "off") + " with " +
                               Fields());
             if (inner)
                 inner(sender);
@@ -72,11 +72,11 @@ private:
 
     std::string Fields() const
     {
-        return window_.PpWidth->Text().toStdString() + " " + window_.PpHeight->Text().toStdString() + " " +
-               window_.BWidth->Text().toStdString() + " " + window_.BHeight->Text().toStdString();
+        return window_.matWidthEdit->Text().toStdString() + " " + window_.matHeightEdit->Text().toStdString() + " " +
+               window_.openingWidthEdit->Text().toStdString() + " " + window_.openingHeightEdit->Text().toStdString();
     }
 
-    TForm1& window_;
+    TMainWindow& window_;
 };
 
 // Lets no file of this process grow past `bytes` while it exists; a write
@@ -127,8 +127,8 @@ TEST_F(SettingsReadTest, AFirstStartWithoutAFileTakesTheDefaults)
         "BHeight 188",  // the final recomputation, the first to see the photo's ratio
     };
     EXPECT_EQ(log.entries, expected);
-    EXPECT_TRUE(window->Lock->Checked());
-    EXPECT_FALSE(window->BHeight->Enabled());
+    EXPECT_TRUE(window->lockRatioCheck->Checked());
+    EXPECT_FALSE(window->openingHeightEdit->Enabled());
     EXPECT_EQ(window->state.photoFile, "");
     EXPECT_EQ(window->state.openingHeight, 188);
 }
@@ -141,9 +141,9 @@ TEST_F(SettingsReadTest, AnUncheckedLockRunsNoClickAndLeavesTheHeightTyped)
 
     const std::vector<std::string> expected = {"PpHeight 400", "BWidth 280", "BHeight 150"};
     EXPECT_EQ(log.entries, expected);
-    EXPECT_FALSE(window->Lock->Checked());
-    EXPECT_TRUE(window->BHeight->Enabled());
-    EXPECT_EQ(window->BHeight->Text(), "150");
+    EXPECT_FALSE(window->lockRatioCheck->Checked());
+    EXPECT_TRUE(window->openingHeightEdit->Enabled());
+    EXPECT_EQ(window->openingHeightEdit->Text(), "150");
     EXPECT_EQ(window->state.openingHeight, 150);
 }
 
@@ -158,10 +158,10 @@ TEST_F(SettingsReadTest, FieldTextsComeBackAsStored)
         "[Foto]\nbilledfil=/ikke/her/m\xC3\xB8" "de.jpg\n");
     StartUp();
 
-    EXPECT_EQ(window->PpWidth->Text(), "");
-    EXPECT_EQ(window->PpHeight->Text(), "12ab");
-    EXPECT_EQ(window->BWidth->Text(), "2 8 0");
-    EXPECT_EQ(window->BHeight->Text(), QString::fromUtf8("m\xC3\xA5l"));
+    EXPECT_EQ(window->matWidthEdit->Text(), "");
+    EXPECT_EQ(window->matHeightEdit->Text(), "12ab");
+    EXPECT_EQ(window->openingWidthEdit->Text(), "2 8 0");
+    EXPECT_EQ(window->openingHeightEdit->Text(), QString::fromUtf8("m\xC3\xA5l"));
     EXPECT_EQ(window->state.photoFile, "/ikke/her/m\xC3\xB8" "de.jpg");
     // The missing photo leaves the sample in place.
     EXPECT_EQ(window->state.photoWidth, 600);
@@ -208,8 +208,8 @@ TEST_F(SettingsReadTest, TheLockIsOnForEveryNonZeroIntegerAndForJunk)
         NewStart();
         WriteSettings(std::string("[Indstilling]\nl\xC3\xA5s forhold=") + c.value + "\n");
         StartUp();
-        EXPECT_EQ(window->Lock->Checked(), c.on);
-        EXPECT_EQ(window->BHeight->Enabled(), !c.on);
+        EXPECT_EQ(window->lockRatioCheck->Checked(), c.on);
+        EXPECT_EQ(window->openingHeightEdit->Enabled(), !c.on);
     }
 }
 
@@ -227,7 +227,7 @@ protected:
 // A file that the writes create holds its sections in the order of the
 // writes; texts verbatim, the computed opening height, the flag as 1 or 0 and
 // the bounds as decimal integers, negative ones included.
-TEST_F(SettingsWriteTest, FormDestroyWritesTheWholeFileInItsOrder)
+TEST_F(SettingsWriteTest, StoringAtExitWritesTheWholeFileInItsOrder)
 {
     const struct {
         const char* name;
@@ -262,7 +262,7 @@ TEST_F(SettingsWriteTest, FormDestroyWritesTheWholeFileInItsOrder)
         WriteSettings(c.startFile);
         StartUp();
         std::filesystem::remove(SettingsPath());
-        window->FormDestroy(window.get());
+        window->StoreSettingsAtExit(window.get());
         EXPECT_EQ(ReadSettings(), c.written);
     }
 }
@@ -278,12 +278,12 @@ TEST_F(SettingsWriteTest, WritesTheStateAtExitIntoTheExistingFileInItsOwnOrder)
         "[Udsk\xC3\xA6ring]\nbredde=280\nh\xC3\xB8jde=280\n\n"
         "[Indstilling]\nl\xC3\xA5s forhold=1\n");
     StartUp();
-    window->PpWidth->SetText(QStringLiteral("600"));
-    window->Lock->SetChecked(false);
-    window->BHeight->SetText(QStringLiteral("ab"));
+    window->matWidthEdit->SetText(QStringLiteral("600"));
+    window->lockRatioCheck->SetChecked(false);
+    window->openingHeightEdit->SetText(QStringLiteral("ab"));
     window->SetBounds(-3, -4, 800, 500);
     window->state.photoFile = "/ny/sti.jpg";
-    window->FormDestroy(window.get());
+    window->StoreSettingsAtExit(window.get());
 
     EXPECT_EQ(ReadSettings(),
               "[Form]\nvenstre=-3\ntop=-4\nbredde=800\nh\xC3\xB8jde=500\n\n"
@@ -302,7 +302,7 @@ TEST_F(SettingsWriteTest, BoundsSurviveShowingTheWindow)
     window->Show();
     ProcessEvents();
     std::filesystem::remove(SettingsPath());
-    window->FormDestroy(window.get());
+    window->StoreSettingsAtExit(window.get());
 
     EXPECT_EQ(ReadSettings(),
               "[Pap]\nbredde=400\nh\xC3\xB8jde=400\n\n"
@@ -319,8 +319,8 @@ TEST_F(SettingsWriteTest, AFailingFirstWriteRaisesUnableToWrite)
     StartUp();
     ASSERT_TRUE(std::filesystem::create_directory(SettingsPath()));
     try {
-        window->FormDestroy(window.get());
-        FAIL() << "FormDestroy did not fail";
+        window->StoreSettingsAtExit(window.get());
+        FAIL() << "the store at exit did not fail";
     } catch (const Exception& error) {
         EXPECT_EQ(std::string(error.what()), "Unable to write to " + SettingsPath());
     }
@@ -348,7 +348,7 @@ TEST_F(SettingsWriteTest, AFailingWriteLeavesTheWholeFileAsItWas)
     {
         const FileSizeLimit limit(before.size());
         try {
-            window->FormDestroy(window.get());
+            window->StoreSettingsAtExit(window.get());
         } catch (const Exception& error) {
             message = error.what();
         }
@@ -358,9 +358,9 @@ TEST_F(SettingsWriteTest, AFailingWriteLeavesTheWholeFileAsItWas)
     EXPECT_TRUE(LeftOverTemporaries(SettingsPath()).empty());
 }
 
-// FormDestroy replaces the file once, with all ten values in it; until then
+// StoreSettingsAtExit replaces the file once, with all ten values in it; until then
 // the file holds what it held.
-TEST_F(SettingsWriteTest, FormDestroyWritesTheFileOnce)
+TEST_F(SettingsWriteTest, StoringAtExitWritesTheFileOnce)
 {
     const std::string before = "[Form]\ntop=7\n";
     WriteSettings(before);
@@ -374,7 +374,7 @@ TEST_F(SettingsWriteTest, FormDestroyWritesTheFileOnce)
         }
         return 0;
     });
-    window->FormDestroy(window.get());
+    window->StoreSettingsAtExit(window.get());
     SetRewriteStepHook(nullptr);
     EXPECT_EQ(replacements, 1);
     EXPECT_EQ(seenAtReplacement, before);
@@ -395,9 +395,9 @@ TEST_F(SettingsWriteTest, AnUntouchedFieldGoesBackByteForByte)
     WriteSettings("[Pap]\nbredde=" + latin1 + "\nh\xC3\xB8jde=" + latin1 + "\n\n"
                   "[Udsk\xC3\xA6ring]\nbredde=\xFF\n");
     StartUp();
-    EXPECT_EQ(window->PpWidth->Text(), QString::fromUtf8("4\xEF\xBF\xBD" "0"));
-    window->PpHeight->SetText(QString::fromUtf8("4\xC3\xB8" "0"));  // typed in
-    window->FormDestroy(window.get());
+    EXPECT_EQ(window->matWidthEdit->Text(), QString::fromUtf8("4\xEF\xBF\xBD" "0"));
+    window->matHeightEdit->SetText(QString::fromUtf8("4\xC3\xB8" "0"));  // typed in
+    window->StoreSettingsAtExit(window.get());
 
     const std::string written = ReadSettings();
     EXPECT_NE(written.find("[Pap]\nbredde=" + latin1 + "\n"), std::string::npos) << written;
@@ -417,11 +417,11 @@ TEST_F(SettingsWriteTest, WithoutItsOwnPathNeitherStepGuessesAFile)
     };
     // The program's own place for its settings file, as the main sequence
     // gives it: beside the program.
-    window = std::make_unique<TForm1>(TSettingsPlace{SettingsFilePath, SettingsFilePathToWrite});
+    window = std::make_unique<TMainWindow>(TSettingsPlace{SettingsFilePath, SettingsFilePathToWrite});
     const bool rootFileBefore = std::filesystem::exists("/Kvadrel.ini");
     {
         const LinkDuringTest pointed;
-        for (auto step : {&TForm1::FormCreate, &TForm1::FormDestroy}) {
+        for (auto step : {&TMainWindow::StartUp, &TMainWindow::StoreSettingsAtExit}) {
             try {
                 (window.get()->*step)(window.get());
                 ADD_FAILURE() << "the step did not fail";

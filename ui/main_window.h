@@ -45,73 +45,68 @@ struct TWindowState {
 
 // Every control and dialog belongs to the window and goes with it; the
 // pointers below name them.
-class TForm1 : public TForm {
+class TMainWindow : public TForm {
 public:
-    explicit TForm1(TSettingsPlace settingsPlace);
-    ~TForm1() override;
+    explicit TMainWindow(TSettingsPlace settingsPlace);
+    ~TMainWindow() override;
 
-    TPanel* Panel1 = nullptr;  // the mat
-    TPanel* Panel2 = nullptr;  // the opening
-    TImage* Image1 = nullptr;  // the photo
-    TRadioGroup* RadioGroup1 = nullptr;
-    TGroupBox* GroupBox1 = nullptr;
-    TEdit* PpWidth = nullptr;
-    TEdit* PpHeight = nullptr;
-    TLabel* Label2 = nullptr;
-    TLabel* Label3 = nullptr;
-    TGroupBox* GroupBox2 = nullptr;
-    TLabel* Label5 = nullptr;
-    TLabel* Label6 = nullptr;
-    TEdit* BWidth = nullptr;
-    TEdit* BHeight = nullptr;
-    TGroupBox* GroupBox3 = nullptr;
-    TLabel* Label8 = nullptr;
-    TLabel* Label9 = nullptr;
-    TLabel* Label10 = nullptr;
-    TLabel* LblTop = nullptr;
-    TLabel* LblBot = nullptr;
-    TLabel* LblSide = nullptr;
-    TButton* Button1 = nullptr;
-    TMemo* Memo1 = nullptr;
-    TLabel* Label1 = nullptr;
-    TButton* Button2 = nullptr;
-    TLabel* Label4 = nullptr;
-    TButton* NyBilledfil = nullptr;
-    TOpenDialog* OpenDialog1 = nullptr;
-    TCheckBox* Lock = nullptr;
-    TLabel* lblRatio = nullptr;
-    TGroupBox* GroupBox4 = nullptr;
-    TEdit* FWidth = nullptr;
-    TEdit* FHeight = nullptr;
-    TLabel* Label7 = nullptr;
-    TLabel* Label11 = nullptr;
-    TLabel* LblFotWmm = nullptr;
-    TLabel* Label13 = nullptr;
-    TColorDialog* ColorDialog1 = nullptr;
+    // The preview: the mat, the opening cut into it, the photo behind it.
+    TPanel* matPanel = nullptr;
+    TPanel* openingPanel = nullptr;
+    TImage* photoImage = nullptr;
+    // The inputs.
+    TRadioGroup* placementChoice = nullptr;
+    TEdit* matWidthEdit = nullptr;
+    TEdit* matHeightEdit = nullptr;
+    TEdit* openingWidthEdit = nullptr;
+    TEdit* openingHeightEdit = nullptr;
+    TCheckBox* lockRatioCheck = nullptr;
+    // The cutting measures.
+    TLabel* topMeasureLabel = nullptr;
+    TLabel* bottomMeasureLabel = nullptr;
+    TLabel* sideMeasureLabel = nullptr;
+    // The photo's figures: its pixels, its ratio, its printed width.
+    TEdit* photoWidthEdit = nullptr;
+    TEdit* photoHeightEdit = nullptr;
+    TLabel* photoRatioLabel = nullptr;
+    TLabel* photoWidthMmLabel = nullptr;
+    // The commands and what they show.
+    TButton* usageButton = nullptr;
+    TMemo* usageMemo = nullptr;
+    TButton* webLogButton = nullptr;
+    TLabel* webLogLabel = nullptr;
+    TLabel* creditLabel = nullptr;
+    TButton* choosePhotoButton = nullptr;
+    TOpenDialog* photoDialog = nullptr;
+    TColorDialog* matColourDialog = nullptr;
 
     // A size field's text as the settings file held it, and as the field
     // showed it then: bytes that are no UTF-8 show as replacement characters,
     // and an untouched field gives back the bytes (settings_steps.cpp).
-    struct StoredText {
+    struct TStoredText {
         std::string bytes;
         QString shown;
     };
-    std::map<const TEdit*, StoredText> storedTexts;
+    std::map<const TEdit*, TStoredText> storedTexts;
 
     TWindowState state;
 
+    // The first and last steps, which the main sequence calls around the
+    // event loop (startup_and_exit.cpp).
+    void StartUp(TObject* sender);
+    void StoreSettingsAtExit(TObject* sender);
+
     // The one recomputation: sizes, the ratio lock, the placement, the
     // measures and the preview (recomputation.cpp).
-    void BtnSetPanelClick(TObject* Sender);
-    void Button1Click(TObject* Sender);  // the usage text (commands.cpp)
-    void Label1Click(TObject* Sender);   // the web log (commands.cpp)
-    void FormCreate(TObject* Sender);    // startup_and_exit.cpp
-    void FormDestroy(TObject* Sender);   // startup_and_exit.cpp
-    void NyBilledfilClick(TObject* Sender);  // photo_commands.cpp
-    void LockClick(TObject* Sender);         // commands.cpp
-    void UpdateFields(TObject* Sender);      // the photo's figures (photo_commands.cpp)
-    void Panel1Click(TObject* Sender);       // the mat's colour (commands.cpp)
-
+    void RecomputeMeasures(TObject* sender);
+    // "Nyt billede" and the photo's figures (photo_commands.cpp).
+    void ChoosePhoto(TObject* sender);
+    void ShowPhotoFigures(TObject* sender);
+    // The small commands (commands.cpp).
+    void ToggleRatioLock(TObject* sender);
+    void ToggleUsageText(TObject* sender);
+    void OpenWebLog(TObject* sender);
+    void PickMatColour(TObject* sender);
 
 private:
     // Sets the window's bounds, the four size fields, the lock and the photo's
