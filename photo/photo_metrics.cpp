@@ -1,5 +1,7 @@
 #include "photo_metrics.h"
 
+#include "number_text.h"
+
 double PhotoRatio(int32_t width, int32_t height)
 {
     if (height == 0)
@@ -23,3 +25,13 @@ Extended PrintWidthMm(int32_t width)
     // The product and the quotient are each rounded to the extended format.
     return Extended(width) * MillimetresPerInch() / 300;
 }
+
+std::string PrintWidthText(int32_t width, TPrintWidthRounding rounding)
+{
+    const Extended mm = PrintWidthMm(width);
+    if (rounding == TPrintWidthRounding::ThroughDouble)
+        return FixedToText(static_cast<double>(mm), 5, 1);
+    return FixedToText(mm, 5, 1);
+}
+
+std::string RatioText(double ratio) { return FixedToText(ratio, 4, 2); }

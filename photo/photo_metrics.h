@@ -1,6 +1,7 @@
 #pragma once
 // The photo's figures beside its pixel size.
 #include <cstdint>
+#include <string>
 
 #include "extended.h"
 
@@ -14,3 +15,17 @@ const Extended& MillimetresPerInch();
 // The printed width in millimetres at 300 dots per inch, width x 25.4 / 300,
 // each step rounded to the extended format.
 Extended PrintWidthMm(int32_t width);
+
+// The way the printed width goes to its text. Straight from the extended
+// value is the exact figure, shown at start-up. After a photo is chosen the
+// value passes through a double first, as earlier versions did there, so
+// that the figure a user saw for a photo does not change: an odd multiple of
+// 75 pixels then reads a tenth less (75 pixels: 6.3 against 6.4).
+enum class TPrintWidthRounding { Extended, ThroughDouble };
+
+// The printed width as its label shows it: millimetres with one decimal,
+// five characters wide.
+std::string PrintWidthText(int32_t width, TPrintWidthRounding rounding);
+
+// The ratio as its label shows it: two decimals, four characters wide.
+std::string RatioText(double ratio);

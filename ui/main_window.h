@@ -117,6 +117,8 @@ private:
     // Loads the stored photo into the image, keeping the picture it has when
     // the file cannot be had (photo_commands.cpp).
     void LoadStartupPhoto();
+    // The picture's size into the state and the two size fields.
+    void ShowPhotoSize();
 
     TSettingsPlace settingsPlace_;
 };

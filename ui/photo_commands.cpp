@@ -28,15 +28,20 @@ void TMainWindow::LoadStartupPhoto()
     }
 }
 
-void TMainWindow::ShowPhotoFigures(TObject*)
+void TMainWindow::ShowPhotoSize()
 {
     state.photoWidth = photoImage->Picture()->Width();
     photoWidthEdit->SetText(Text(IntToText(state.photoWidth)));
     state.photoHeight = photoImage->Picture()->Height();
     photoHeightEdit->SetText(Text(IntToText(state.photoHeight)));
+}
+
+void TMainWindow::ShowPhotoFigures(TObject*)
+{
+    ShowPhotoSize();
     state.photoRatio = PhotoRatio(state.photoWidth, state.photoHeight);
-    photoRatioLabel->SetCaption(Text(FixedToText(state.photoRatio, 4, 2)));
-    photoWidthMmLabel->SetCaption(Text(FixedToText(PrintWidthMm(state.photoWidth), 5, 1)));
+    photoRatioLabel->SetCaption(Text(RatioText(state.photoRatio)));
+    photoWidthMmLabel->SetCaption(Text(PrintWidthText(state.photoWidth, TPrintWidthRounding::Extended)));
 }
 
 void TMainWindow::ChoosePhoto(TObject*)
@@ -46,16 +51,13 @@ void TMainWindow::ChoosePhoto(TObject*)
         // A failed load ends the command here: the box shows why, the old
         // photo and figures stay, and the path is kept for the settings.
         photoImage->SetPicture(LoadPictureFile(state.photoFile));
-        state.photoWidth = photoImage->Picture()->Width();
-        photoWidthEdit->SetText(Text(IntToText(state.photoWidth)));
-        state.photoHeight = photoImage->Picture()->Height();
-        photoHeightEdit->SetText(Text(IntToText(state.photoHeight)));
+        ShowPhotoSize();
     }
-    // Here the width in millimetres passes through a double on its way to the
-    // label, so an odd multiple of 75 pixels may show a tenth less than at
-    // start-up (6.3 against 6.4 for 75 pixels).
-    photoWidthMmLabel->SetCaption(Text(FixedToText(static_cast<double>(PrintWidthMm(state.photoWidth)), 5, 1)));
+    // Confirmed or not, the labels are written again, the printed width the
+    // way this command always wrote it (photo_metrics.h), and before the
+    // ratio, as it always came.
+    photoWidthMmLabel->SetCaption(Text(PrintWidthText(state.photoWidth, TPrintWidthRounding::ThroughDouble)));
     state.photoRatio = PhotoRatio(state.photoWidth, state.photoHeight);
-    photoRatioLabel->SetCaption(Text(FixedToText(state.photoRatio, 4, 2)));
+    photoRatioLabel->SetCaption(Text(RatioText(state.photoRatio)));
     RecomputeMeasures(this);
 }
