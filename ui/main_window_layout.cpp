@@ -14,13 +14,14 @@
 
 namespace {
 
-const QString kUsageLines[] = {
-    QStringLiteral("Anvendelsen giver næsten sig selv."),
-    QStringLiteral("Indtast størrelse på passepartout og billede, og vælg derefter hvordan billedet skal "),
-    QStringLiteral("placeres."),
-    QStringLiteral("Skær passepartout efter målene."),
-    QStringLiteral("Og det er det! God fornøjelse."),
-    QStringLiteral("Sluk dette ved at trykke på knappen igen."),
+// UTF-8 text in read-only data; the layout makes the lines from it.
+constexpr char kUsageLines[][100] = {
+    "Anvendelsen giver næsten sig selv.",
+    "Indtast størrelse på passepartout og billede, og vælg derefter hvordan billedet skal ",
+    "placeres.",
+    "Skær passepartout efter målene.",
+    "Og det er det! God fornøjelse.",
+    "Sluk dette ved at trykke på knappen igen.",
 };
 
 template <typename Control>
@@ -106,7 +107,10 @@ void CreateControls(TMainWindow& form)
 
     form.usageButton = Place(new TButton(client, QStringLiteral("Om brug")), 32, 16, 75, 25);
     form.usageMemo = Place(new TMemo(client), 220, 350, 400, 105);
-    form.usageMemo->SetLines(QStringList(std::begin(kUsageLines), std::end(kUsageLines)));
+    QStringList usageLines;
+    for (const char* line : kUsageLines)
+        usageLines << QString::fromUtf8(line);
+    form.usageMemo->SetLines(usageLines);
     form.usageMemo->SetVisible(false);
     form.webLogButton = Place(new TButton(client, QStringLiteral("Bloggen")), 32, 552, 75, 25);
     form.choosePhotoButton = Place(new TButton(client, QStringLiteral("Nyt billede")), 112, 16, 75, 25);
