@@ -70,13 +70,9 @@ public:
     TEdit* photoHeightEdit = nullptr;
     TLabel* photoRatioLabel = nullptr;
     TLabel* photoWidthMmLabel = nullptr;
-    // The commands and what they show.
-    TButton* usageButton = nullptr;
+    // What the commands show and ask.
     TMemo* usageMemo = nullptr;
-    TButton* webLogButton = nullptr;
-    TLabel* webLogLabel = nullptr;
-    TLabel* creditLabel = nullptr;
-    TButton* choosePhotoButton = nullptr;
+    TLabel* creditLabel = nullptr;  // the program's name and version
     TOpenDialog* photoDialog = nullptr;
     TColorDialog* matColourDialog = nullptr;
 

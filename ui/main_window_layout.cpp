@@ -60,11 +60,18 @@ TEdit* MakeEdit(QWidget* parent, int left, int top, const QString& text, const Q
 // lies above the preview. Each control belongs to its widget, which belongs to
 // its parent; the dialogs belong to the window. The group boxes and the
 // captions beside the fields are never read again and stay local.
-void CreateControls(TMainWindow& form)
+// The buttons: after the layout only their click events know them.
+struct TCommandButtons {
+    TButton* usage;
+    TButton* webLog;
+    TButton* choosePhoto;
+};
+
+TCommandButtons CreateControls(TMainWindow& form)
 {
     QWidget* client = form.Client();
 
-    form.webLogLabel = MakeLabel(client, 32, 528, QStringLiteral("Se om der er nyt på programmørens site:"));
+    MakeLabel(client, 32, 528, QStringLiteral("Se om der er nyt på programmørens site:"));
     form.creditLabel = MakeLabel(client, 32, 584, QStringLiteral("Kvadrel v" KVADREL_VERSION " · skæremål til passepartouter"));
     {
         QPalette colors = form.creditLabel->Widget()->palette();
@@ -105,15 +112,16 @@ void CreateControls(TMainWindow& form)
     form.sideMeasureLabel = MakeMeasure(measuresBox->Client(), 72, 68, QStringLiteral("LblSide"));
     form.sideMeasureLabel->Widget()->setLayoutDirection(Qt::LeftToRight);
 
-    form.usageButton = Place(new TButton(client, QStringLiteral("Om brug")), 32, 16, 75, 25);
+    TCommandButtons buttons{};
+    buttons.usage = Place(new TButton(client, QStringLiteral("Om brug")), 32, 16, 75, 25);
     form.usageMemo = Place(new TMemo(client), 220, 350, 400, 105);
     QStringList usageLines;
     for (const char* line : kUsageLines)
         usageLines << QString::fromUtf8(line);
     form.usageMemo->SetLines(usageLines);
     form.usageMemo->SetVisible(false);
-    form.webLogButton = Place(new TButton(client, QStringLiteral("Bloggen")), 32, 552, 75, 25);
-    form.choosePhotoButton = Place(new TButton(client, QStringLiteral("Nyt billede")), 112, 16, 75, 25);
+    buttons.webLog = Place(new TButton(client, QStringLiteral("Bloggen")), 32, 552, 75, 25);
+    buttons.choosePhoto = Place(new TButton(client, QStringLiteral("Nyt billede")), 112, 16, 75, 25);
 
     form.photoDialog = new TOpenDialog(form.Window());
     form.photoDialog->Filter = QStringLiteral("jpeg|*.jpg");
@@ -129,9 +137,10 @@ void CreateControls(TMainWindow& form)
     MakeLabel(photoBox->Client(), 76, 48, QStringLiteral("mm @ 300 dpi"));
 
     form.matColourDialog = new TColorDialog(form.Window());
+    return buttons;
 }
 
-void SetTabOrder(TMainWindow& form)
+void SetTabOrder(TMainWindow& form, const TCommandButtons& buttons)
 {
     // Tab enters the placement choice at its selected option, then runs down
     // the fields and the buttons; hidden and disabled controls are passed over.
@@ -140,7 +149,7 @@ void SetTabOrder(TMainWindow& form)
         order.push_back(form.placementChoice->Button(i));
     for (TControl* control : std::initializer_list<TControl*>{
              form.matWidthEdit, form.matHeightEdit, form.openingWidthEdit, form.openingHeightEdit, form.lockRatioCheck,
-             form.usageButton, form.usageMemo, form.webLogButton, form.choosePhotoButton})
+             buttons.usage, form.usageMemo, buttons.webLog, buttons.choosePhoto})
         order.push_back(control->Widget());
     for (size_t i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
@@ -148,7 +157,7 @@ void SetTabOrder(TMainWindow& form)
     form.placementChoice->SelectedButton()->setFocus();
 }
 
-void AttachHandlers(TMainWindow& form)
+void AttachHandlers(TMainWindow& form, const TCommandButtons& buttons)
 {
     auto recompute = [&form](TObject* sender) { form.RecomputeMeasures(sender); };
     form.matWidthEdit->OnChange = recompute;
@@ -158,9 +167,9 @@ void AttachHandlers(TMainWindow& form)
     form.placementChoice->OnClick = recompute;
     form.photoImage->OnClick = recompute;
     form.lockRatioCheck->OnClick = [&form](TObject* sender) { form.ToggleRatioLock(sender); };
-    form.usageButton->OnClick = [&form](TObject* sender) { form.ToggleUsageText(sender); };
-    form.webLogButton->OnClick = [&form](TObject* sender) { form.OpenWebLog(sender); };
-    form.choosePhotoButton->OnClick = [&form](TObject* sender) { form.ChoosePhoto(sender); };
+    buttons.usage->OnClick = [&form](TObject* sender) { form.ToggleUsageText(sender); };
+    buttons.webLog->OnClick = [&form](TObject* sender) { form.OpenWebLog(sender); };
+    buttons.choosePhoto->OnClick = [&form](TObject* sender) { form.ChoosePhoto(sender); };
     form.matPanel->OnClick = [&form](TObject* sender) { form.PickMatColour(sender); };
 }
 
@@ -174,10 +183,10 @@ TMainWindow::TMainWindow(TSettingsPlace settingsPlace)
     Window()->setFont(font);
     SetBounds(379, 101, 720, 629);
 
-    CreateControls(*this);
-    SetTabOrder(*this);
+    const TCommandButtons buttons = CreateControls(*this);
+    SetTabOrder(*this, buttons);
     // Handlers are attached last: reading the layout runs none of them.
-    AttachHandlers(*this);
+    AttachHandlers(*this, buttons);
 }
 
 TMainWindow::~TMainWindow() = default;

@@ -41,20 +41,20 @@ TEST_F(CommandsTest, UsageTextTogglesAndKeepsWhatWasTyped)
     EXPECT_EQ(lines[1], "Indtast størrelse på passepartout og billede, og vælg derefter hvordan billedet skal ");
     EXPECT_EQ(lines[5], "Sluk dette ved at trykke på knappen igen.");
 
-    QTest::mouseClick(window->usageButton->Widget(), Qt::LeftButton);
+    QTest::mouseClick(Captioned("Om brug"), Qt::LeftButton);
     EXPECT_TRUE(window->usageMemo->Visible());
     auto* memo = static_cast<QPlainTextEdit*>(window->usageMemo->Widget());
     memo->appendPlainText(QStringLiteral("min note"));
-    QTest::mouseClick(window->usageButton->Widget(), Qt::LeftButton);
+    QTest::mouseClick(Captioned("Om brug"), Qt::LeftButton);
     EXPECT_FALSE(window->usageMemo->Visible());
     EXPECT_EQ(window->usageMemo->Lines().last(), "min note");
 }
 
 TEST_F(CommandsTest, OnlyTheButtonOpensTheWebLog)
 {
-    QTest::mouseClick(window->webLogLabel->Widget(), Qt::LeftButton);
+    QTest::mouseClick(Captioned("Se om der er nyt på programmørens site:"), Qt::LeftButton);
     EXPECT_TRUE(openedUrls.empty());
-    QTest::mouseClick(window->webLogButton->Widget(), Qt::LeftButton);
+    QTest::mouseClick(Captioned("Bloggen"), Qt::LeftButton);
     ASSERT_EQ(openedUrls.size(), 1u);
     EXPECT_EQ(openedUrls[0], QUrl(QString::fromLatin1(kWebLogAddress)));
     EXPECT_TRUE(errorBoxes.isEmpty());

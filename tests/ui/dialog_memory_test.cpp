@@ -107,6 +107,14 @@ TEST(DialogMemory, StaysInTheRunAndOutOfQtsSharedSettings)
     const std::string settings = photos.filePath(QStringLiteral("Kvadrel.ini")).toStdString();
     auto window = std::make_unique<TMainWindow>(TSettingsPlace{[settings] { return settings; }, [settings] { return settings; }});
     window->Show();
+    QWidget* const choosePhoto = [&]() -> QWidget* {
+        for (QPushButton* button : window->Client()->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Nyt billede"))
+                return button;
+        }
+        return nullptr;
+    }();
+    ASSERT_NE(choosePhoto, nullptr);
     const QColor chosen(10, 20, 30);
     bool answered = false;
 
@@ -152,7 +160,7 @@ TEST(DialogMemory, StaysInTheRunAndOutOfQtsSharedSettings)
             static_cast<QDialog&>(dialog).accept();  // what its Open button does
         },
         answered);
-    QTest::mouseClick(window->choosePhotoButton->Widget(), Qt::LeftButton);
+    QTest::mouseClick(choosePhoto, Qt::LeftButton);
     ASSERT_TRUE(answered);
     EXPECT_EQ(window->state.photoFile, photo.toStdString());
     EXPECT_EQ(window->photoWidthEdit->Text(), QStringLiteral("30"));
@@ -163,7 +171,7 @@ TEST(DialogMemory, StaysInTheRunAndOutOfQtsSharedSettings)
             dialog.reject();
         },
         answered);
-    QTest::mouseClick(window->choosePhotoButton->Widget(), Qt::LeftButton);
+    QTest::mouseClick(choosePhoto, Qt::LeftButton);
     ASSERT_TRUE(answered);
     EXPECT_EQ(offeredFiles, QStringList(photo));
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(QLatin1Char('\n')).toStdString();

@@ -40,8 +40,8 @@ TEST_F(KeyboardTest, TabRunsDownTheFieldsThenTheButtonsAndRoundAgain)
     // usage text too.
     const std::vector<QWidget*> expected = {window->matWidthEdit->Widget(), window->matHeightEdit->Widget(),
                                             window->openingWidthEdit->Widget(),  window->lockRatioCheck->Widget(),
-                                            window->usageButton->Widget(), window->webLogButton->Widget(),
-                                            window->choosePhotoButton->Widget(), selected};
+                                            Captioned("Om brug"), Captioned("Bloggen"),
+                                            Captioned("Nyt billede"), selected};
     EXPECT_EQ(Visit(static_cast<int>(expected.size())), expected);
 }
 
@@ -56,15 +56,15 @@ TEST_F(KeyboardTest, UnlockedHeightAndShownUsageTextJoinTheOrder)
 
     const std::vector<QWidget*> expected = {
         window->matWidthEdit->Widget(), window->matHeightEdit->Widget(), window->openingWidthEdit->Widget(),
-        window->openingHeightEdit->Widget(), window->lockRatioCheck->Widget(),     window->usageButton->Widget(),
-        window->usageMemo->Widget(),   window->webLogButton->Widget(),  window->choosePhotoButton->Widget(),
+        window->openingHeightEdit->Widget(), window->lockRatioCheck->Widget(),     Captioned("Om brug"),
+        window->usageMemo->Widget(),   Captioned("Bloggen"),  Captioned("Nyt billede"),
         selected};
     EXPECT_EQ(Visit(static_cast<int>(expected.size())), expected);
 
     // Shift+Tab goes the other way.
     std::vector<QWidget*> backwards = Visit(2, Qt::ShiftModifier);
-    EXPECT_EQ(backwards[0], window->choosePhotoButton->Widget());
-    EXPECT_EQ(backwards[1], window->webLogButton->Widget());
+    EXPECT_EQ(backwards[0], Captioned("Nyt billede"));
+    EXPECT_EQ(backwards[1], Captioned("Bloggen"));
 }
 
 TEST_F(KeyboardTest, ArrowKeysMoveThePlacementAndTabFollowsTheSelection)

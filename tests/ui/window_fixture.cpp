@@ -1,6 +1,8 @@
 #include "window_fixture.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QLabel>
 
 #include "controls/dialogs.h"
 
@@ -56,3 +58,16 @@ void WindowTest::ProcessEvents()
 std::string WindowTest::SettingsPath() const { return (folder_.Path() / "Kvadrel.ini").string(); }
 void WindowTest::WriteSettings(const std::string& bytes) const { WriteFileBytes(SettingsPath(), bytes); }
 std::string WindowTest::ReadSettings() const { return ReadFileBytes(SettingsPath()); }
+
+QWidget* WindowTest::Captioned(const char* caption) const
+{
+    const QString text = QString::fromUtf8(caption);
+    for (QWidget* widget : window->Client()->findChildren<QWidget*>()) {
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        if ((button && button->text() == text) || (label && label->text() == text))
+            return widget;
+    }
+    ADD_FAILURE() << "no control captioned " << caption;
+    return nullptr;
+}

@@ -34,6 +34,10 @@ protected:
     void WriteSettings(const std::string& bytes) const;
     std::string ReadSettings() const;
 
+    // The button or label in the window that shows this caption (UTF-8), as
+    // a user finds it; fails the test when there is none.
+    QWidget* Captioned(const char* caption) const;
+
     // Lets Qt deliver what is pending (queued error reports, repaints).
     static void ProcessEvents();
 

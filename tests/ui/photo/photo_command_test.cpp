@@ -101,13 +101,13 @@ protected:
     void Choose(const QString& path)
     {
         openDialogAnswer = path;
-        QTest::mouseClick(window->choosePhotoButton->Widget(), Qt::LeftButton);
+        QTest::mouseClick(Captioned("Nyt billede"), Qt::LeftButton);
     }
 
     void Cancel()
     {
         openDialogAnswer.reset();
-        QTest::mouseClick(window->choosePhotoButton->Widget(), Qt::LeftButton);
+        QTest::mouseClick(Captioned("Nyt billede"), Qt::LeftButton);
     }
 
     // The photo width and height fields, the ratio and the printed width.

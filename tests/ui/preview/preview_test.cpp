@@ -377,7 +377,7 @@ TEST_F(PreviewTest, ScrollBarsAndTheUsageText)
 
     window->matWidthEdit->SetText("400");
     window->matHeightEdit->SetText("400");
-    QTest::mouseClick(window->usageButton->Widget(), Qt::LeftButton);
+    QTest::mouseClick(Captioned("Om brug"), Qt::LeftButton);
     ProcessEvents();
     QWidget* memo = window->usageMemo->Widget();
     ASSERT_TRUE(memo->isVisible());
