@@ -16,8 +16,14 @@ QString MeasureText(Extended millimetres) { return QString::fromLatin1(FixedToTe
 
 void TMainWindow::RecomputeMeasures(TObject*)
 {
-    const TMatInputs inputs{SizeIn(*matWidthEdit), SizeIn(*matHeightEdit), SizeIn(*openingWidthEdit),   SizeIn(*openingHeightEdit),
-                            lockRatioCheck->Checked(),  state.photoRatio,  state.openingHeight, PlacementAt(placementChoice->ItemIndex())};
+    const TMatInputs inputs{SizeIn(*matWidthEdit),
+                            SizeIn(*matHeightEdit),
+                            SizeIn(*openingWidthEdit),
+                            SizeIn(*openingHeightEdit),
+                            lockRatioCheck->Checked(),
+                            state.photoRatio,
+                            state.openingHeight,
+                            PlacementAt(placementChoice->ItemIndex())};
     const TMatMeasures measures = ComputeMeasures(inputs);
     state.matWidth = measures.matWidth;
     state.matHeight = measures.matHeight;
@@ -48,5 +54,5 @@ void TMainWindow::RecomputeMeasures(TObject*)
     sideMeasureLabel->SetCaption(MeasureText(opening.sideMargin));
     const int32_t bevel = openingPanel->BevelWidth();
     photoImage->SetBounds(bevel, bevel, WrapSub(measures.openingWidth, WrapMul(2, bevel)),
-                      WrapSub(measures.openingHeight, WrapMul(2, bevel)));
+                          WrapSub(measures.openingHeight, WrapMul(2, bevel)));
 }
