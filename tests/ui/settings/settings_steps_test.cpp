@@ -7,8 +7,6 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -17,6 +15,7 @@
 #include "exe_dir.h"
 #include "exe_path.h"
 #include "file_rewrite.h"
+#include "scratch_folder.h"
 #include "settings_file.h"
 #include "window_fixture.h"
 
@@ -24,13 +23,12 @@ namespace {
 
 void WriteSettings(const std::string& bytes)
 {
-    std::ofstream(TestSettingsPath(), std::ios::binary) << bytes;
+    WriteFileBytes(TestSettingsPath(), bytes);
 }
 
 std::string ReadSettings()
 {
-    std::ifstream in(TestSettingsPath(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadFileBytes(TestSettingsPath());
 }
 
 // Temporary files of an atomic replace that were left behind.
