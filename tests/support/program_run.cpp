@@ -1,6 +1,7 @@
 #include "program_run.h"
 
 #include <csignal>
+#include <string>
 #include <thread>
 
 #include <fcntl.h>
@@ -21,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 // of blocking the run.
 constexpr auto kTimeout = std::chrono::seconds(30);
 
-bool BecomeUser(const RunAs& user)
+bool BecomeUser(const TRunAs& user)
 {
     return setgroups(0, nullptr) == 0 && setgid(user.group) == 0 && setuid(user.user) == 0;
 }
@@ -44,7 +45,7 @@ std::vector<std::string> Environment(const std::map<std::string, std::string>& c
 }
 
 pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            const std::string& folder, int output, std::optional<RunAs> runAs)
+            const std::string& folder, int output, std::optional<TRunAs> runAs)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -70,14 +71,14 @@ pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::st
     return pid;
 }
 
-Outcome RunToEnd(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+TOutcome RunToEnd(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
 {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return {};
     const pid_t pid = Start(arguments, environment, "/", pipeEnds[1]);
     close(pipeEnds[1]);
-    Outcome outcome;
+    TOutcome outcome;
     char buffer[4096];
     ssize_t got = 0;
     while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
@@ -104,7 +105,7 @@ std::optional<int> WaitForEnd(pid_t pid, Clock::duration timeout)
 }
 
 bool RunUntilTerminated(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                        const std::string& folder, std::optional<RunAs> runAs)
+                        const std::string& folder, std::optional<TRunAs> runAs)
 {
     const pid_t pid = Start(arguments, environment, folder, -1, runAs);
     if (pid <= 0)
@@ -119,12 +120,12 @@ bool RunUntilTerminated(const std::vector<std::string>& arguments, const std::ve
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
-std::optional<RunAs> UnprivilegedUser()
+std::optional<TRunAs> UnprivilegedUser()
 {
     if (geteuid() != 0)
         return std::nullopt;
     const passwd* nobody = getpwnam("nobody");
-    const RunAs user{nobody ? nobody->pw_uid : 65534, nobody ? nobody->pw_gid : 65534};
+    const TRunAs user{nobody ? nobody->pw_uid : 65534, nobody ? nobody->pw_gid : 65534};
     // Inside a user namespace root may not become another user.
     const pid_t pid = fork();
     if (pid == 0)
@@ -133,4 +134,83 @@ std::optional<RunAs> UnprivilegedUser()
     if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return user;
+}
+
+TProgramCopyRun::TProgramCopyRun(const std::filesystem::path& program, std::optional<TRunAs> user)
+{
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return;
+    output_ = pipeEnds[0];
+    fcntl(output_, F_SETFL, O_NONBLOCK);
+    pid_ = Start({program.string()}, Environment({{"QT_QPA_PLATFORM", "offscreen"}}), "/", pipeEnds[1], user);
+    close(pipeEnds[1]);
+}
+
+TProgramCopyRun::~TProgramCopyRun()
+{
+    if (pid_ > 0 && !status_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (output_ >= 0)
+        close(output_);
+}
+
+bool TProgramCopyRun::WaitUntilIdle()
+{
+    return pid_ > 0 && ::WaitUntilIdle(pid_, kTimeout, [this] { return Ended(); });
+}
+
+void TProgramCopyRun::Signal(int number) const
+{
+    if (pid_ > 0)
+        kill(pid_, number);
+}
+
+std::optional<int> TProgramCopyRun::WaitForEnd()
+{
+    const auto deadline = Clock::now() + kTimeout;
+    while (Clock::now() < deadline) {
+        if (Ended())
+            return status_;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+}
+
+const std::string& TProgramCopyRun::Output()
+{
+    char buffer[4096];
+    ssize_t got = 0;
+    while (output_ >= 0 && (got = read(output_, buffer, sizeof buffer)) > 0)
+        outputText_.append(buffer, static_cast<std::size_t>(got));
+    return outputText_;
+}
+
+bool TProgramCopyRun::Ended()
+{
+    Output();  // keeps the pipe from filling up
+    if (status_ || pid_ <= 0)
+        return true;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_)
+        status_ = status;
+    return status_.has_value();
+}
+
+bool ExitedWithCode(const std::optional<int>& status, int code)
+{
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+std::string DescribeStatus(const std::optional<int>& status)
+{
+    if (!status)
+        return "still running";
+    if (WIFEXITED(*status))
+        return "exit code " + std::to_string(WEXITSTATUS(*status));
+    if (WIFSIGNALED(*status))
+        return "killed by signal " + std::to_string(WTERMSIG(*status));
+    return "status " + std::to_string(*status);
 }
