@@ -17,10 +17,7 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Long enough for a start on a busy machine; a hang fails the test instead
-// of blocking the run.
-constexpr auto kTimeout = std::chrono::seconds(30);
+constexpr auto kPoll = std::chrono::milliseconds(20);
 
 bool BecomeUser(const TRunAs& user)
 {
@@ -45,7 +42,7 @@ std::vector<std::string> Environment(const std::map<std::string, std::string>& c
 }
 
 pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            const std::string& folder, int output, std::optional<TRunAs> runAs)
+            const std::string& folder, int output, std::optional<TRunAs> runAs, const TStartLimits& limits)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -65,6 +62,15 @@ pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::st
         dup2(null, 0);
         dup2(sink, 1);
         dup2(sink, 2);
+        for (const int ignored : limits.ignoredSignals)
+            signal(ignored, SIG_IGN);
+        if (limits.fileSize) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = *limits.fileSize;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -97,7 +103,7 @@ std::optional<int> WaitForEnd(pid_t pid, Clock::duration timeout)
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid)
             return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(kPoll);
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -111,12 +117,12 @@ bool RunUntilTerminated(const std::vector<std::string>& arguments, const std::ve
     if (pid <= 0)
         return false;
     // Settled in its event loop, it ends in order on SIGTERM, its settings written.
-    WaitUntilIdle(pid, kTimeout, [pid] {
+    WaitUntilIdle(pid, kRunTimeout, [pid] {
         siginfo_t info{};  // ended, but left for WaitForEnd to collect
         return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
     });
     kill(pid, SIGTERM);
-    const std::optional<int> status = WaitForEnd(pid, kTimeout);
+    const std::optional<int> status = WaitForEnd(pid, kRunTimeout);
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
@@ -136,14 +142,16 @@ std::optional<TRunAs> UnprivilegedUser()
     return user;
 }
 
-TProgramCopyRun::TProgramCopyRun(const std::filesystem::path& program, std::optional<TRunAs> user)
+TProgramCopyRun::TProgramCopyRun(const std::filesystem::path& program, std::optional<TRunAs> user,
+                                 const TStartLimits& limits)
 {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return;
     output_ = pipeEnds[0];
     fcntl(output_, F_SETFL, O_NONBLOCK);
-    pid_ = Start({program.string()}, Environment({{"QT_QPA_PLATFORM", "offscreen"}}), "/", pipeEnds[1], user);
+    pid_ = Start({program.string()}, Environment({{"QT_QPA_PLATFORM", "offscreen"}}), "/", pipeEnds[1], user,
+                 limits);
     close(pipeEnds[1]);
 }
 
@@ -159,7 +167,7 @@ TProgramCopyRun::~TProgramCopyRun()
 
 bool TProgramCopyRun::WaitUntilIdle()
 {
-    return pid_ > 0 && ::WaitUntilIdle(pid_, kTimeout, [this] { return Ended(); });
+    return pid_ > 0 && ::WaitUntilIdle(pid_, kRunTimeout, [this] { return Ended(); });
 }
 
 void TProgramCopyRun::Signal(int number) const
@@ -168,13 +176,18 @@ void TProgramCopyRun::Signal(int number) const
         kill(pid_, number);
 }
 
-std::optional<int> TProgramCopyRun::WaitForEnd()
+bool TProgramCopyRun::Ignores(int signal) const
 {
-    const auto deadline = Clock::now() + kTimeout;
+    return IgnoresSignal(pid_, signal);
+}
+
+std::optional<int> TProgramCopyRun::WaitForEnd(Clock::duration timeout)
+{
+    const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {
         if (Ended())
             return status_;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(kPoll);
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 // Starting programs for the tests: the install script, cmake, the desktop's
 // validators and the program itself, each with an environment of the test's
 // making and, where the test is root, as another user.
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -15,16 +16,30 @@
 // an empty value is left out.
 std::vector<std::string> Environment(const std::map<std::string, std::string>& changes);
 
+// Long enough for a sanitized start on a busy machine; a hang fails the test
+// instead of blocking the run.
+inline constexpr std::chrono::seconds kRunTimeout(30);
+
 // Whom a started program runs as: unset, as the test does.
 struct TRunAs {
     uid_t user;
     gid_t group;
 };
 
+// What a started program finds set otherwise than in this process.
+struct TStartLimits {
+    // The largest file it may write, for making a write fail (root ignores
+    // permissions, this it cannot ignore); SIGXFSZ is then ignored.
+    std::optional<rlim_t> fileSize;
+    // Ignored when it starts, as nohup leaves SIGHUP.
+    std::vector<int> ignoredSignals;
+};
+
 // A started program, in `folder`: its output goes to `output` when that is a
 // descriptor, else nowhere. -1 when it could not be started.
 pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            const std::string& folder, int output = -1, std::optional<TRunAs> runAs = std::nullopt);
+            const std::string& folder, int output = -1, std::optional<TRunAs> runAs = std::nullopt,
+            const TStartLimits& limits = {});
 
 struct TOutcome {
     int exitCode = -1;  // -1 when the program did not end with an exit code
@@ -47,13 +62,16 @@ bool RunUntilTerminated(const std::vector<std::string>& arguments, const std::ve
 // and may start programs as that user; nothing otherwise.
 std::optional<TRunAs> UnprivilegedUser();
 
-// One run of the real program for the end-to-end tests of the settings file:
-// a copy of kvadrel in a folder, started headless with its output collected,
-// as a given user if the test runs as root, and ended by a signal.
+// One run of the real program for the end-to-end tests: a copy of kvadrel in
+// a folder, started headless with its output collected through a pipe (a file
+// could fall under the file size limit of a run that sets one), as a given
+// user if the test runs as root, and ended by a signal.
 class TProgramCopyRun {
 public:
-    // Starts `program`; the working folder is "/", not the program's.
-    explicit TProgramCopyRun(const std::filesystem::path& program, std::optional<TRunAs> user = std::nullopt);
+    // Starts `program`; the working folder is "/", not the program's, so the
+    // settings file must still be found beside the program.
+    explicit TProgramCopyRun(const std::filesystem::path& program, std::optional<TRunAs> user = std::nullopt,
+                             const TStartLimits& limits = {});
     ~TProgramCopyRun();  // a program still running is killed
     TProgramCopyRun(const TProgramCopyRun&) = delete;
     TProgramCopyRun& operator=(const TProgramCopyRun&) = delete;
@@ -62,8 +80,11 @@ public:
     // Once it sits in its event loop with nothing left to do.
     bool WaitUntilIdle();
     void Signal(int number) const;
-    // The wait status, or nothing when it did not end in time (a generous time).
-    std::optional<int> WaitForEnd();
+    bool Ignores(int signal) const;
+    // The wait status, or nothing when it did not end in time (by default a
+    // generous time).
+    std::optional<int> WaitForEnd(std::chrono::steady_clock::duration timeout = kRunTimeout);
+    bool EndsWithin(std::chrono::steady_clock::duration time) { return WaitForEnd(time).has_value(); }
     // What it wrote so far; the program writes only error output.
     const std::string& Output();
 
