@@ -33,85 +33,115 @@ j_common_ptr Common(jpeg_decompress_struct* info)
     return reinterpret_cast<j_common_ptr>(info);
 }
 
-// The steps below each run one libjpeg call under setjmp. They hold no C++
-// objects, so libjpeg's longjmp back into them skips no destructor.
+// One step of libjpeg's work, with what it needs in *context.
+using JpegStep = void (*)(jpeg_decompress_struct* info, void* context);
+
+// Runs step under setjmp: false when libjpeg reported an error. Neither this
+// function nor a step holds a C++ object with a destructor, so libjpeg's
+// longjmp back here skips none.
+bool TryStep(jpeg_decompress_struct* info, JpegStep step, void* context)
+{
+    if (setjmp(JpegErrorJump(Common(info))))
+        return false;
+    step(info, context);
+    return true;
+}
 
 bool TryCreate(jpeg_decompress_struct* info)
 {
-    if (setjmp(JpegErrorJump(Common(info))))
-        return false;
-    jpeg_create_decompress(info);
-    return true;
+    return TryStep(info, [](jpeg_decompress_struct* i, void*) { jpeg_create_decompress(i); }, nullptr);
 }
+
+struct HeaderSource {
+    const unsigned char* data;
+    unsigned long size;
+    bool keepProfiles;
+};
 
 bool TryReadHeader(jpeg_decompress_struct* info, const unsigned char* data, unsigned long size, bool keepProfiles)
 {
-    if (setjmp(JpegErrorJump(Common(info))))
-        return false;
-    jpeg_mem_src(info, data, size);
-    if (keepProfiles) { // EXIF in APP1, the ICC profile in APP2
-        jpeg_save_markers(info, JPEG_APP0 + 1, 0xFFFF);
-        jpeg_save_markers(info, JPEG_APP0 + 2, 0xFFFF);
-    }
-    jpeg_read_header(info, TRUE);
-    return true;
+    HeaderSource source{data, size, keepProfiles};
+    return TryStep(
+        info,
+        [](jpeg_decompress_struct* i, void* context) {
+            const auto* from = static_cast<const HeaderSource*>(context);
+            jpeg_mem_src(i, from->data, from->size);
+            if (from->keepProfiles) { // EXIF in APP1, the ICC profile in APP2
+                jpeg_save_markers(i, JPEG_APP0 + 1, 0xFFFF);
+                jpeg_save_markers(i, JPEG_APP0 + 2, 0xFFFF);
+            }
+            jpeg_read_header(i, TRUE);
+        },
+        &source);
 }
+
+struct IccProfile {
+    JOCTET** data;
+    unsigned int* size;
+    bool found;
+};
 
 // The profile's bytes in *data (malloc'ed, for the caller to free), or
 // false when there is none or its chunks do not fit together.
 bool TryReadIccProfile(jpeg_decompress_struct* info, JOCTET** data, unsigned int* size)
 {
-    if (setjmp(JpegErrorJump(Common(info))))
-        return false;
-    return jpeg_read_icc_profile(info, data, size) != FALSE;
+    IccProfile profile{data, size, false};
+    return TryStep(
+               info,
+               [](jpeg_decompress_struct* i, void* context) {
+                   auto* to = static_cast<IccProfile*>(context);
+                   to->found = jpeg_read_icc_profile(i, to->data, to->size) != FALSE;
+               },
+               &profile) &&
+           profile.found;
 }
 
 bool TryHasMultipleScans(jpeg_decompress_struct* info, bool* multiple)
 {
-    if (setjmp(JpegErrorJump(Common(info))))
-        return false;
-    *multiple = jpeg_has_multiple_scans(info) != FALSE;
-    return true;
+    return TryStep(
+        info,
+        [](jpeg_decompress_struct* i, void* context) {
+            *static_cast<bool*>(context) = jpeg_has_multiple_scans(i) != FALSE;
+        },
+        multiple);
 }
 
 bool TryCalcOutputDimensions(jpeg_decompress_struct* info)
 {
-    if (setjmp(JpegErrorJump(Common(info))))
-        return false;
-    jpeg_calc_output_dimensions(info);
-    return true;
+    return TryStep(info, [](jpeg_decompress_struct* i, void*) { jpeg_calc_output_dimensions(i); }, nullptr);
 }
 
 bool TryStart(jpeg_decompress_struct* info)
 {
-    if (setjmp(JpegErrorJump(Common(info))))
-        return false;
-    jpeg_start_decompress(info);
-    return true;
+    return TryStep(info, [](jpeg_decompress_struct* i, void*) { jpeg_start_decompress(i); }, nullptr);
 }
+
+struct RowRead {
+    JSAMPARRAY rows;
+    JDIMENSION count;
+    JDIMENSION* read;
+};
 
 bool TryReadRows(jpeg_decompress_struct* info, JSAMPARRAY rows, JDIMENSION count, JDIMENSION* read)
 {
-    if (setjmp(JpegErrorJump(Common(info))))
-        return false;
-    *read = jpeg_read_scanlines(info, rows, count);
-    return true;
+    RowRead rowRead{rows, count, read};
+    return TryStep(
+        info,
+        [](jpeg_decompress_struct* i, void* context) {
+            auto* into = static_cast<RowRead*>(context);
+            *into->read = jpeg_read_scanlines(i, into->rows, into->count);
+        },
+        &rowRead);
 }
 
 bool TryAbort(jpeg_decompress_struct* info)
 {
-    if (setjmp(JpegErrorJump(Common(info))))
-        return false;
-    jpeg_abort_decompress(info);
-    return true;
+    return TryStep(info, [](jpeg_decompress_struct* i, void*) { jpeg_abort_decompress(i); }, nullptr);
 }
 
 bool TryFinish(jpeg_decompress_struct* info)
 {
-    if (setjmp(JpegErrorJump(Common(info))))
-        return false;
-    jpeg_finish_decompress(info);
-    return true;
+    return TryStep(info, [](jpeg_decompress_struct* i, void*) { jpeg_finish_decompress(i); }, nullptr);
 }
 
 // Counts the scans as libjpeg reads them, each before it is walked, with the

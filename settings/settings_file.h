@@ -13,8 +13,6 @@ class TSettingsFile {
 public:
     explicit TSettingsFile(std::string path);
 
-    const std::string& FileName() const { return path_; }
-
     // The file is read at the first read and not again, so that the reads see
     // one state of it; after an UpdateFile the next read reads it anew. A
     // value is at most kMaxProfileValue bytes.

@@ -3,13 +3,15 @@
 #include <QColor>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
 #include <QRectF>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+
+#include "app_icon_landscape.h"
+#include "app_icon_palette.h"
 
 // The shapes follow the 32 x 32 image, in its units: the mat fills the
 // square, the opening has margins of 6 at the top and sides and 8 at the
@@ -18,70 +20,29 @@
 // inside may be soft.
 namespace {
 
-const QColor kShadow(40, 16, 22);
-const QColor kBoardEdge(84, 28, 40);
-const QColor kBoard(140, 52, 67);
-const QColor kBoardLight(172, 82, 96);
-const QColor kBoardShade(108, 36, 50);
-// The bevel shows the board's pale core. Lit from the top left, the lower
-// and right cuts catch the light; the mitres show where the cuts meet.
-const QColor kBevelTop(222, 208, 178);
-const QColor kBevelLeft(204, 188, 156);
-const QColor kBevelBottom(252, 247, 234);
-const QColor kBevelRight(238, 229, 207);
-const QColor kSkyHigh(70, 128, 204);
-const QColor kSkyLow(200, 222, 240);
-const QColor kSun(255, 212, 72);
-const QColor kMountain(112, 122, 180);
-const QColor kSnow(236, 240, 250);
-const QColor kFarHill(86, 140, 96);
-const QColor kMeadow(96, 160, 68);
-const QColor kMeadowShade(64, 122, 48);
-const QColor kSpruce(30, 78, 46);
-const QColor kTrunk(72, 50, 36);
-
 // The landscape in the 32 x 32 image's units, inside its opening
 // (8, 8)-(24, 22); the caller maps that rectangle onto the opening.
 void DrawLandscape(QPainter& painter)
 {
-    QLinearGradient sky(0.0, 8.0, 0.0, 17.0);
-    sky.setColorAt(0.0, kSkyHigh);
-    sky.setColorAt(1.0, kSkyLow);
-    painter.fillRect(QRectF(8.0, 8.0, 16.0, 14.0), sky);
+    DrawIconSky(painter);
 
     painter.setPen(Qt::NoPen);
     QRadialGradient glow(QPointF(12.0, 11.5), 3.6);
-    glow.setColorAt(0.0, QColor(255, 240, 170, 170));
-    glow.setColorAt(1.0, QColor(255, 240, 170, 0));
+    QColor glowEdge = kSunGlow;
+    glowEdge.setAlpha(0);
+    QColor glowMiddle = kSunGlow;
+    glowMiddle.setAlpha(170);
+    glow.setColorAt(0.0, glowMiddle);
+    glow.setColorAt(1.0, glowEdge);
     painter.setBrush(glow);
     painter.drawEllipse(QPointF(12.0, 11.5), 3.6, 3.6);
-    painter.setBrush(kSun);
-    painter.drawEllipse(QPointF(12.0, 11.5), 2.0, 2.0);
+    DrawIconSun(painter);
 
-    painter.setBrush(kMountain);
-    painter.drawPolygon(QPolygonF({QPointF(13, 18), QPointF(18, 12), QPointF(20, 14), QPointF(21.5, 13),
-                                   QPointF(25, 16.5), QPointF(25, 18)}));
+    DrawIconMountain(painter);
     painter.setBrush(kSnow);
     painter.drawPolygon(QPolygonF({QPointF(17.1, 13.1), QPointF(18, 12), QPointF(18.9, 12.9),
                                    QPointF(18.4, 13.3), QPointF(17.9, 12.9), QPointF(17.5, 13.4)}));
-
-    QPainterPath farHill;
-    farHill.moveTo(8, 16.5);
-    farHill.cubicTo(11, 15.5, 14, 16, 17, 18);
-    farHill.lineTo(8, 18);
-    painter.setBrush(kFarHill);
-    painter.drawPath(farHill);
-
-    QPainterPath meadow;
-    meadow.moveTo(8, 18.5);
-    meadow.cubicTo(13, 17, 18, 17.5, 24, 18.5);
-    meadow.lineTo(24, 22);
-    meadow.lineTo(8, 22);
-    QLinearGradient grass(0.0, 17.0, 0.0, 22.0);
-    grass.setColorAt(0.0, kMeadow);
-    grass.setColorAt(1.0, kMeadowShade);
-    painter.setBrush(grass);
-    painter.drawPath(meadow);
+    DrawIconHillAndMeadow(painter);
 
     // A spruce on the meadow, three tiers on a short trunk.
     painter.setBrush(kTrunk);

@@ -5,41 +5,22 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "process_watch.h"
+#include "program_run.h"
 #include "scratch_folder.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-// Long enough for a sanitized start on a busy machine; a hang fails the test
-// instead of blocking the run.
-constexpr auto kTimeout = std::chrono::seconds(20);
-constexpr auto kPoll = std::chrono::milliseconds(20);
-// How long the program must sit asleep without using the processor before it
-// counts as idle in its event loop.
-constexpr auto kQuiet = std::chrono::milliseconds(300);
 
 // A fresh folder holding a copy of the program, removed at the end.
 class ProgramFolder {
@@ -59,158 +40,6 @@ public:
 private:
     ScratchFolder folder_{"run"};
 };
-
-// One run of the program. Its error output is collected through a pipe (a
-// file could fall under the file size limit of a run that sets one).
-class ProgramRun {
-public:
-    // fileSizeLimit: the largest file the program may write, for making a
-    // settings write fail; root ignores permissions, this it cannot ignore.
-    // ignoredSignals: ignored when the program starts, as nohup leaves SIGHUP.
-    explicit ProgramRun(const ProgramFolder& folder, std::optional<rlim_t> fileSizeLimit = std::nullopt,
-                        const std::vector<int>& ignoredSignals = {})
-    {
-        int pipeEnds[2];
-        if (pipe2(pipeEnds, O_CLOEXEC) != 0)
-            return;
-        errors_ = pipeEnds[0];
-        fcntl(errors_, F_SETFL, O_NONBLOCK);
-
-        const std::string program = folder.Program().string();
-        std::vector<std::string> environment;
-        for (char** variable = environ; *variable; ++variable) {
-            if (std::strncmp(*variable, "QT_QPA_PLATFORM=", 16) != 0)
-                environment.emplace_back(*variable);
-        }
-        environment.emplace_back("QT_QPA_PLATFORM=offscreen");
-        std::vector<char*> envp;
-        for (std::string& variable : environment)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-
-        pid_ = fork();
-        if (pid_ == 0) {
-            // The working folder is not the program's: the settings file must
-            // still be found beside the program.
-            if (chdir("/") != 0)
-                _exit(126);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(pipeEnds[1], 2);
-            for (const int ignored : ignoredSignals)
-                signal(ignored, SIG_IGN);
-            if (fileSizeLimit) {
-                signal(SIGXFSZ, SIG_IGN);
-                rlimit limit{};
-                getrlimit(RLIMIT_FSIZE, &limit);
-                limit.rlim_cur = *fileSizeLimit;
-                setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            execve(argv[0], argv, envp.data());
-            _exit(127);
-        }
-        close(pipeEnds[1]);
-    }
-
-    ~ProgramRun()
-    {
-        if (pid_ > 0 && !status_) {
-            kill(pid_, SIGKILL);
-            int ignored = 0;
-            waitpid(pid_, &ignored, 0);
-        }
-        if (errors_ >= 0)
-            close(errors_);
-    }
-    ProgramRun(const ProgramRun&) = delete;
-    ProgramRun& operator=(const ProgramRun&) = delete;
-
-    bool Started() const { return pid_ > 0; }
-
-    // True once the program has installed its handler for SIGTERM and then
-    // slept without using the processor for a while: it is in its event loop
-    // with nothing left to do, the window shown and placed.
-    bool WaitUntilIdle() { return ::WaitUntilIdle(pid_, kTimeout, [this] { return Ended(); }, kQuiet); }
-
-    bool WaitForErrorText(const std::string& text)
-    {
-        const auto deadline = Clock::now() + kTimeout;
-        while (Clock::now() < deadline) {
-            if (ErrorOutput().find(text) != std::string::npos)
-                return true;
-            if (Ended())
-                return ErrorOutput().find(text) != std::string::npos;
-            std::this_thread::sleep_for(kPoll);
-        }
-        return false;
-    }
-
-    void Signal(int number) { kill(pid_, number); }
-
-    // The wait status, or nothing when the program did not end in time.
-    std::optional<int> WaitForEnd(Clock::duration timeout = kTimeout)
-    {
-        const auto deadline = Clock::now() + timeout;
-        while (Clock::now() < deadline) {
-            if (Ended())
-                return status_;
-            std::this_thread::sleep_for(kPoll);
-        }
-        return std::nullopt;
-    }
-
-    bool EndsWithin(Clock::duration time) { return WaitForEnd(time).has_value(); }
-
-    const std::string& ErrorOutput()
-    {
-        if (errors_ < 0)
-            return errorText_;
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = read(errors_, buffer, sizeof buffer)) > 0)
-            errorText_.append(buffer, static_cast<std::size_t>(got));
-        return errorText_;
-    }
-
-private:
-    bool Ended()
-    {
-        ErrorOutput();  // keeps the pipe from filling up
-        if (status_ || pid_ <= 0)
-            return true;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_)
-            status_ = status;
-        return status_.has_value();
-    }
-
-public:
-    bool Ignores(int signal) const { return IgnoresSignal(pid_, signal); }
-
-private:
-    pid_t pid_ = -1;
-    int errors_ = -1;
-    std::string errorText_;
-    std::optional<int> status_;
-};
-
-bool ExitedWith(const std::optional<int>& status, int code)
-{
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
-}
-
-std::string Describe(const std::optional<int>& status)
-{
-    if (!status)
-        return "still running";
-    if (WIFEXITED(*status))
-        return "exit code " + std::to_string(WEXITSTATUS(*status));
-    if (WIFSIGNALED(*status))
-        return "killed by signal " + std::to_string(WTERMSIG(*status));
-    return "status " + std::to_string(*status);
-}
 
 // A file whose every value the program either keeps or writes in its own
 // form: BHeight "1" becomes the height the lock computes for the sample photo
@@ -242,14 +71,14 @@ TEST_F(KvadrelRun, ATerminationSignalWritesTheSettingsAndEndsWithZero)
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
         WriteFileBytes(folder.Settings(), kGiven);
-        ProgramRun run(folder);
+        TProgramCopyRun run(folder.Program());
         ASSERT_TRUE(run.Started());
-        ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+        ASSERT_TRUE(run.WaitUntilIdle()) << run.Output();
         run.Signal(signal);
         const std::optional<int> status = run.WaitForEnd();
-        EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
+        EXPECT_TRUE(ExitedWithCode(status, 0)) << DescribeStatus(status) << "\n" << run.Output();
         EXPECT_EQ(ReadFileBytes(folder.Settings()), kWrittenBack);
-        EXPECT_EQ(run.ErrorOutput().find("Application Error"), std::string::npos) << run.ErrorOutput();
+        EXPECT_EQ(run.Output().find("Application Error"), std::string::npos) << run.Output();
         EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
     }
 }
@@ -259,8 +88,8 @@ TEST_F(KvadrelRun, ATerminationSignalWritesTheSettingsAndEndsWithZero)
 TEST_F(KvadrelRun, AHangupIgnoredAtTheStartStaysIgnored)
 {
     WriteFileBytes(folder.Settings(), kGiven);
-    ProgramRun run(folder, std::nullopt, {SIGHUP});
-    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    TProgramCopyRun run(folder.Program(), std::nullopt, TStartLimits{std::nullopt, {SIGHUP}});
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.Output();
     if (!kUnderEmulator) {
         EXPECT_TRUE(run.Ignores(SIGHUP));
         EXPECT_FALSE(run.Ignores(SIGTERM));
@@ -269,7 +98,7 @@ TEST_F(KvadrelRun, AHangupIgnoredAtTheStartStaysIgnored)
     EXPECT_FALSE(run.EndsWithin(std::chrono::milliseconds(500)));
     run.Signal(SIGTERM);
     const std::optional<int> status = run.WaitForEnd();
-    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
+    EXPECT_TRUE(ExitedWithCode(status, 0)) << DescribeStatus(status) << "\n" << run.Output();
     EXPECT_EQ(ReadFileBytes(folder.Settings()), kWrittenBack);
 }
 
@@ -283,21 +112,21 @@ TEST_F(KvadrelRun, ANegativePositionComesBackUnchanged)
         "[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
         "[Form]\nh\xC3\xB8jde=300\nbredde=500\ntop=-7\nvenstre=-40\n";
     WriteFileBytes(folder.Settings(), file);
-    ProgramRun run(folder);
-    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    TProgramCopyRun run(folder.Program());
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.Output();
     run.Signal(SIGTERM);
     const std::optional<int> status = run.WaitForEnd();
-    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
+    EXPECT_TRUE(ExitedWithCode(status, 0)) << DescribeStatus(status) << "\n" << run.Output();
     EXPECT_EQ(ReadFileBytes(folder.Settings()), file);
 }
 
 TEST_F(KvadrelRun, AFirstStartWritesTheDefaults)
 {
-    ProgramRun run(folder);
-    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    TProgramCopyRun run(folder.Program());
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.Output();
     run.Signal(SIGTERM);
     const std::optional<int> status = run.WaitForEnd();
-    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
+    EXPECT_TRUE(ExitedWithCode(status, 0)) << DescribeStatus(status) << "\n" << run.Output();
     EXPECT_EQ(ReadFileBytes(folder.Settings()),
               "[Pap]\nbredde=400\nh\xC3\xB8jde=400\n\n"
               "[Udsk\xC3\xA6ring]\nbredde=280\nh\xC3\xB8jde=188\n\n"
@@ -330,11 +159,11 @@ TEST_F(KvadrelRun, NotesAndOtherLinesInTheFileSurviveARun)
         "[Indstilling]\r\nl\xC3\xA5s forhold=1\r\n\r\n"
         "[Form]\r\nh\xC3\xB8jde=500\r\nbredde=700\r\ntop=40\r\nvenstre=60\r\n";
     WriteFileBytes(folder.Settings(), given);
-    ProgramRun run(folder);
-    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    TProgramCopyRun run(folder.Program());
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.Output();
     run.Signal(SIGTERM);
     const std::optional<int> status = run.WaitForEnd();
-    EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << run.ErrorOutput();
+    EXPECT_TRUE(ExitedWithCode(status, 0)) << DescribeStatus(status) << "\n" << run.Output();
     EXPECT_EQ(ReadFileBytes(folder.Settings()), written);
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
 }
@@ -343,11 +172,11 @@ TEST_F(KvadrelRun, NotesAndOtherLinesInTheFileSurviveARun)
 TEST_F(KvadrelRun, AKilledProgramLeavesTheFileAsItWas)
 {
     WriteFileBytes(folder.Settings(), kGiven);
-    ProgramRun run(folder);
-    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    TProgramCopyRun run(folder.Program());
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.Output();
     run.Signal(SIGKILL);
     const std::optional<int> status = run.WaitForEnd();
-    ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << Describe(status);
+    ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << DescribeStatus(status);
     EXPECT_EQ(ReadFileBytes(folder.Settings()), kGiven);
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
 }
@@ -372,12 +201,12 @@ std::regex ReportFor(const fs::path& settings)
 TEST_F(KvadrelRun, AFolderThatCannotBeWrittenEndsWithTheReportAndOne)
 {
     ASSERT_TRUE(fs::create_directory(folder.Settings()));
-    ProgramRun run(folder);
-    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    TProgramCopyRun run(folder.Program());
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.Output();
     run.Signal(SIGTERM);
     const std::optional<int> status = run.WaitForEnd();
-    EXPECT_TRUE(std::regex_search(run.ErrorOutput(), ReportFor(folder.Settings()))) << run.ErrorOutput();
-    EXPECT_TRUE(ExitedWith(status, 1)) << Describe(status) << "\n" << run.ErrorOutput();
+    EXPECT_TRUE(std::regex_search(run.Output(), ReportFor(folder.Settings()))) << run.Output();
+    EXPECT_TRUE(ExitedWithCode(status, 1)) << DescribeStatus(status) << "\n" << run.Output();
     EXPECT_TRUE(fs::is_directory(folder.Settings()));
     EXPECT_TRUE(fs::is_empty(folder.Settings()));
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
@@ -396,12 +225,12 @@ TEST_F(KvadrelRun, AWriteThatFailsLeavesTheWholeFileAsItWas)
         "[Indstilling]\nl\xC3\xA5s forhold=1\n\n"
         "[Form]\nh\xC3\xB8jde=x\nbredde=0x2BC\ntop=$28\nvenstre=+60\n";
     WriteFileBytes(folder.Settings(), given);
-    ProgramRun run(folder, 64);
-    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    TProgramCopyRun run(folder.Program(), std::nullopt, TStartLimits{64, {}});
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.Output();
     run.Signal(SIGTERM);
     const std::optional<int> status = run.WaitForEnd();
-    EXPECT_TRUE(ExitedWith(status, 1)) << Describe(status) << "\n" << run.ErrorOutput();
-    EXPECT_TRUE(std::regex_search(run.ErrorOutput(), ReportFor(folder.Settings()))) << run.ErrorOutput();
+    EXPECT_TRUE(ExitedWithCode(status, 1)) << DescribeStatus(status) << "\n" << run.Output();
+    EXPECT_TRUE(std::regex_search(run.Output(), ReportFor(folder.Settings()))) << run.Output();
     EXPECT_EQ(ReadFileBytes(folder.Settings()), given);
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
 }

@@ -52,11 +52,11 @@ protected:
     fs::path Settings() const { return folder.Path() / "Kvadrel.ini"; }
 
     // The plain user of plain_user.h, when the test runs as root.
-    static std::optional<ProgramCopyRun::User> RunAs()
+    static std::optional<TRunAs> RunAs()
     {
         if (geteuid() != 0)
             return std::nullopt;
-        return ProgramCopyRun::User{PlainUser(), PlainGroup()};
+        return TRunAs{PlainUser(), PlainGroup()};
     }
 
     ScratchFolder folder{"settings-run"};
@@ -71,18 +71,18 @@ TEST_F(SettingsRun, TwoCopiesEndingTogetherLeaveTheValuesOfOne)
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         WriteFileBytes(Settings(), first);
-        ProgramCopyRun one(Program());
-        ASSERT_TRUE(one.WaitUntilIdle()) << one.ErrorOutput();
+        TProgramCopyRun one(Program());
+        ASSERT_TRUE(one.WaitUntilIdle()) << one.Output();
         WriteFileBytes(Settings(), second);
-        ProgramCopyRun other(Program());
-        ASSERT_TRUE(other.WaitUntilIdle()) << other.ErrorOutput();
+        TProgramCopyRun other(Program());
+        ASSERT_TRUE(other.WaitUntilIdle()) << other.Output();
 
         one.Signal(SIGTERM);
         other.Signal(SIGTERM);
         const std::optional<int> oneStatus = one.WaitForEnd();
         const std::optional<int> otherStatus = other.WaitForEnd();
-        EXPECT_TRUE(ExitedWithCode(oneStatus, 0)) << DescribeStatus(oneStatus) << "\n" << one.ErrorOutput();
-        EXPECT_TRUE(ExitedWithCode(otherStatus, 0)) << DescribeStatus(otherStatus) << "\n" << other.ErrorOutput();
+        EXPECT_TRUE(ExitedWithCode(oneStatus, 0)) << DescribeStatus(oneStatus) << "\n" << one.Output();
+        EXPECT_TRUE(ExitedWithCode(otherStatus, 0)) << DescribeStatus(otherStatus) << "\n" << other.Output();
         const std::string written = ReadFileBytes(Settings());
         EXPECT_TRUE(written == first || written == second) << written;
         EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
@@ -104,12 +104,12 @@ TEST_F(SettingsRun, AFileTheUserMayWriteInAFolderTheyMayNotIsSaved)
     struct stat before {};
     ASSERT_EQ(stat(Settings().c_str(), &before), 0);
 
-    ProgramCopyRun run(Program(), RunAs());
-    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    TProgramCopyRun run(Program(), RunAs());
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.Output();
     run.Signal(SIGTERM);
     const std::optional<int> status = run.WaitForEnd();
-    EXPECT_TRUE(ExitedWithCode(status, 0)) << DescribeStatus(status) << "\n" << run.ErrorOutput();
-    EXPECT_EQ(run.ErrorOutput().find("Application Error"), std::string::npos) << run.ErrorOutput();
+    EXPECT_TRUE(ExitedWithCode(status, 0)) << DescribeStatus(status) << "\n" << run.Output();
+    EXPECT_EQ(run.Output().find("Application Error"), std::string::npos) << run.Output();
     EXPECT_EQ(ReadFileBytes(Settings()), given);
     struct stat after {};
     ASSERT_EQ(stat(Settings().c_str(), &after), 0);
@@ -141,8 +141,8 @@ TEST_F(SettingsRun, ALockOnTheFolderDoesNotStopTheSave)
 
     const std::string given = SettingsWith(400, "/mat.jpg");
     WriteFileBytes(Settings(), given);
-    ProgramCopyRun run(Program());
-    ASSERT_TRUE(run.WaitUntilIdle()) << run.ErrorOutput();
+    TProgramCopyRun run(Program());
+    ASSERT_TRUE(run.WaitUntilIdle()) << run.Output();
     run.Signal(SIGTERM);
     const std::optional<int> status = run.WaitForEnd();
     const char byte = 1;
@@ -150,7 +150,7 @@ TEST_F(SettingsRun, ALockOnTheFolderDoesNotStopTheSave)
     EXPECT_TRUE(holder.Succeeded());
     for (const int end : {locked[0], locked[1], release[0], release[1]})
         close(end);
-    EXPECT_TRUE(ExitedWithCode(status, 0)) << DescribeStatus(status) << "\n" << run.ErrorOutput();
+    EXPECT_TRUE(ExitedWithCode(status, 0)) << DescribeStatus(status) << "\n" << run.Output();
     EXPECT_EQ(ReadFileBytes(Settings()), given);
 }
 

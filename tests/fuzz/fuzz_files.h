@@ -11,6 +11,3 @@ const std::string& FuzzFolder();
 // Writes the bytes as the whole file at `path`; aborts when it cannot, as
 // the run would test nothing.
 void WriteFuzzFile(const std::string& path, const uint8_t* data, size_t size);
-
-// The whole file, or "" when it cannot be read.
-std::string ReadFuzzFile(const std::string& path);

@@ -20,6 +20,7 @@
 
 #include "fuzz_files.h"
 #include "private_profile.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         before.push_back(Read(key, path));
 
     if (!WritePrivateProfileString(written.section, written.key, value, path)) {
-        if (ReadFuzzFile(path) != file)
+        if (ReadFileBytes(path) != file)
             Broken("a write that fails leaves the file alone", written, "", "");
         return 0;
     }

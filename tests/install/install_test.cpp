@@ -73,7 +73,7 @@ void ExpectValid(const std::vector<std::string>& validator, const fs::path& file
 {
     std::vector<std::string> arguments = validator;
     arguments.push_back(file.string());
-    const Outcome outcome = RunToEnd(arguments, Environment({}));
+    const TOutcome outcome = RunToEnd(arguments, Environment({}));
     EXPECT_EQ(outcome.exitCode, 0) << validator[0] << " " << file << ":\n" << outcome.output;
     EXPECT_EQ(outcome.output.find("error"), std::string::npos) << outcome.output;
     EXPECT_EQ(outcome.output.find("warning"), std::string::npos) << outcome.output;
@@ -118,12 +118,12 @@ protected:
         fs::create_directories(dataHome);
     }
 
-    Outcome Script(std::vector<std::string> options) const
+    TOutcome Script(std::vector<std::string> options) const
     {
         options.insert(options.begin(), std::string(KVADREL_SOURCE_DIR) + "/scripts/install");
         return RunToEnd(options, UserEnvironment());
     }
-    Outcome Install() const { return Script({"--prebuilt", KVADREL_BUILD_DIR}); }
+    TOutcome Install() const { return Script({"--prebuilt", KVADREL_BUILD_DIR}); }
 
     std::vector<std::string> UserEnvironment() const
     {
@@ -151,7 +151,7 @@ protected:
 
 TEST_F(UserInstall, PlacesTheProgramAndWhatTheDesktopReads)
 {
-    const Outcome install = Install();
+    const TOutcome install = Install();
     ASSERT_EQ(install.exitCode, 0) << install.output;
 
     ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(program)));
@@ -181,7 +181,7 @@ TEST_F(UserInstall, PlacesTheProgramAndWhatTheDesktopReads)
 // beside the program or in the data home.
 TEST_F(UserInstall, TheProgramKeepsItsSettingsInTheConfigHome)
 {
-    const Outcome install = Install();
+    const TOutcome install = Install();
     ASSERT_EQ(install.exitCode, 0) << install.output;
     const std::set<std::string> installed = scratch.Tree();
 
@@ -219,11 +219,11 @@ TEST_F(UserInstall, UninstallKeepsOnlyTheSettingsAndPurgeRemovesThemToo)
     ASSERT_EQ(Install().exitCode, 0);
     fs::create_directories(settings.parent_path());
     WriteFileBytes(settings, "[Pap]\nbredde=512\n");
-    const Outcome again = Install();
+    const TOutcome again = Install();
     ASSERT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(ReadFileBytes(settings), "[Pap]\nbredde=512\n");
 
-    const Outcome uninstall = Script({"--uninstall"});
+    const TOutcome uninstall = Script({"--uninstall"});
     EXPECT_EQ(uninstall.exitCode, 0) << uninstall.output;
     EXPECT_NE(uninstall.output.find("Kept the settings " + settings.string()), std::string::npos)
         << uninstall.output;
@@ -232,7 +232,7 @@ TEST_F(UserInstall, UninstallKeepsOnlyTheSettingsAndPurgeRemovesThemToo)
     EXPECT_EQ(scratch.Tree(), kept);
     EXPECT_EQ(ReadFileBytes(settings), "[Pap]\nbredde=512\n");
 
-    const Outcome purge = Script({"--uninstall", "--purge"});
+    const TOutcome purge = Script({"--uninstall", "--purge"});
     EXPECT_EQ(purge.exitCode, 0) << purge.output;
     EXPECT_EQ(scratch.Tree(), before);
 }
@@ -245,11 +245,11 @@ TEST_F(UserInstall, APurgeRemovesTheFoldersTheInstallMade)
     const std::set<std::string> before = scratch.Tree();
     ASSERT_EQ(before, (std::set<std::string>{"home/"}));
 
-    const Outcome install = Install();
+    const TOutcome install = Install();
     ASSERT_EQ(install.exitCode, 0) << install.output;
     ASSERT_TRUE(fs::is_regular_file(program));
 
-    const Outcome purge = Script({"--uninstall", "--purge"});
+    const TOutcome purge = Script({"--uninstall", "--purge"});
     EXPECT_EQ(purge.exitCode, 0) << purge.output;
     EXPECT_EQ(scratch.Tree(), before);
 }
@@ -260,7 +260,7 @@ TEST_F(UserInstall, LeavesSomeoneElsesKvadrelCommandAlone)
     WriteFileBytes(program, "#!/bin/sh\necho another kvadrel\n");
     const std::set<std::string> before = scratch.Tree();
 
-    const Outcome install = Install();
+    const TOutcome install = Install();
     EXPECT_NE(install.exitCode, 0);
     EXPECT_NE(install.output.find("is not Kvadrel's"), std::string::npos) << install.output;
     EXPECT_EQ(scratch.Tree(), before);
@@ -287,7 +287,7 @@ TEST_F(UserInstall, AnInstallOverTheEarlierLayoutCarriesItsSettingsOverOnce)
                        "\n" + oldProgram.string() + "\n");
     WriteFileBytes(oldSettings, "[Pap]\nbredde=512\n");
 
-    const Outcome install = Install();
+    const TOutcome install = Install();
     ASSERT_EQ(install.exitCode, 0) << install.output;
     EXPECT_EQ(ReadFileBytes(settings), "[Pap]\nbredde=512\n");
     EXPECT_EQ(ModeOf(configHome), 0700u);
@@ -304,13 +304,13 @@ TEST_F(UserInstall, AnInstallOverTheEarlierLayoutCarriesItsSettingsOverOnce)
     // Settings left in the old place again are not carried over what is
     // there now.
     WriteFileBytes(oldSettings, "[Pap]\nbredde=640\n");
-    const Outcome again = Install();
+    const TOutcome again = Install();
     ASSERT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(ReadFileBytes(settings), carried);
     EXPECT_EQ(ReadFileBytes(oldSettings), "[Pap]\nbredde=640\n");
 
     // The purge takes both, and every folder the installs made.
-    const Outcome purge = Script({"--uninstall", "--purge"});
+    const TOutcome purge = Script({"--uninstall", "--purge"});
     EXPECT_EQ(purge.exitCode, 0) << purge.output;
     EXPECT_EQ(WithoutCaches(scratch.Tree()), (std::set<std::string>{"home/", "home/.config/", "data home $HOME/"}));
 }
@@ -324,7 +324,7 @@ TEST(PackageInstall, PutsTheProgramInBinAndTheRestUnderShare)
     ScratchFolder scratch{"install"};
     ASSERT_FALSE(scratch.Path().empty());
     const fs::path stage = scratch.Path() / "stage";
-    const Outcome install = RunToEnd({KVADREL_CMAKE, "--install", KVADREL_BUILD_DIR, "--prefix", "/usr"},
+    const TOutcome install = RunToEnd({KVADREL_CMAKE, "--install", KVADREL_BUILD_DIR, "--prefix", "/usr"},
                                      Environment({{"DESTDIR", stage.string()}}));
     ASSERT_EQ(install.exitCode, 0) << install.output;
 

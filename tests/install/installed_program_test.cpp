@@ -78,7 +78,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(scratch.Made());
-        const Outcome install =
+        const TOutcome install =
             RunToEnd({KVADREL_CMAKE, "--install", KVADREL_BUILD_DIR, "--prefix", prefix.string()},
                      Environment({{"DESTDIR", ""}}));
         ASSERT_EQ(install.exitCode, 0) << install.output;
@@ -108,7 +108,7 @@ protected:
 
     // A fresh home for the user who runs the program, and a runtime folder
     // that keeps Qt from making one under /tmp.
-    void MakeHome(std::optional<RunAs> user) const
+    void MakeHome(std::optional<TRunAs> user) const
     {
         for (const fs::path& folder : {home, runtime}) {
             fs::remove_all(folder);
@@ -132,7 +132,7 @@ protected:
     const fs::path program = prefix / "bin" / "kvadrel";
     const fs::path home = scratch.Path() / "home";
     const fs::path runtime = scratch.Path() / "runtime";
-    std::optional<RunAs> runAs;
+    std::optional<TRunAs> runAs;
     bool closedPrefix = false;
     std::set<std::string> installed;
 };

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "exception.h"
-#include "temp_folder.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ private:
 
 TEST(ExeDir, IsEverythingBeforeTheLastSlashOfTheLinkedPath)
 {
-    TempFolder folder;
+    ScratchFolder folder{"settings"};
     ASSERT_TRUE(folder.Made());
     struct Case {
         const char* target;
@@ -80,7 +80,7 @@ TEST(ExeDir, IsEverythingBeforeTheLastSlashOfTheLinkedPath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        const std::string link = folder.Path("exe");
+        const std::string link = folder.File("exe");
         std::filesystem::remove(link);
         std::filesystem::create_symlink(c.target, link);
         ExeLinkDuringTest pointed(link);
@@ -93,10 +93,10 @@ TEST(ExeDir, IsEverythingBeforeTheLastSlashOfTheLinkedPath)
 // says so instead of falling back on "/Kvadrel.ini".
 TEST(ExeDir, APathThatCannotBeHadIsAnError)
 {
-    TempFolder folder;
+    ScratchFolder folder{"settings"};
     ASSERT_TRUE(folder.Made());
     folder.Write("plain", "not a link");
-    const std::string links[] = {folder.Path("missing"), folder.Path("plain")};
+    const std::string links[] = {folder.File("missing"), folder.File("plain")};
     for (const std::string& link : links) {
         SCOPED_TRACE(link);
         ExeLinkDuringTest pointed(link);

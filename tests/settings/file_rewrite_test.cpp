@@ -23,7 +23,7 @@
 
 #include "plain_user.h"
 #include "private_profile.h"
-#include "temp_folder.h"
+#include "scratch_folder.h"
 
 // Every change of the umask in this test program is counted. The umask is
 // the process's, so a writer that changed it for a moment would give a file
@@ -97,7 +97,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(folder.Made()); }
     void TearDown() override { SetRewriteStepHook(nullptr); }
 
-    TempFolder folder;
+    ScratchFolder folder{"settings"};
 };
 
 // Writers take turns also in a folder they may write but not read, where no
@@ -108,11 +108,11 @@ TEST_F(RewriteTest, AWriterWaitsForTheOneBeforeItInAFolderItCannotRead)
 {
     if (!PlainUserAvailable())
         GTEST_SKIP() << kNeedsPlainUser;
-    const std::string shared = folder.Path("shared");
+    const std::string shared = folder.File("shared");
     const std::string path = shared + "/Kvadrel.ini";
     ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
     {
-        const ModeForTest reach(folder.Root(), 0711);
+        const ModeForTest reach(folder.Path(), 0711);
         const ModeForTest writeOnly(shared, 0333);
         ASSERT_TRUE(reach.Set() && writeOnly.Set());
 
@@ -155,11 +155,11 @@ TEST_F(RewriteTest, ThreeWritersInAFolderTheyCannotReadLoseNothing)
         GTEST_SKIP() << kNeedsPlainUser;
     constexpr int kWriters = 3;
     constexpr int kKeys = 20;
-    const std::string shared = folder.Path("shared");
+    const std::string shared = folder.File("shared");
     const std::string path = shared + "/Kvadrel.ini";
     ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
     {
-        const ModeForTest reach(folder.Root(), 0711);
+        const ModeForTest reach(folder.Path(), 0711);
         const ModeForTest writeOnly(shared, 0333);
         ASSERT_TRUE(reach.Set() && writeOnly.Set());
         std::vector<std::unique_ptr<PlainUserChild>> writers;
@@ -190,11 +190,11 @@ TEST_F(RewriteTest, ALockOnTheFolderHoldsUpNoWrite)
 {
     if (!PlainUserAvailable())
         GTEST_SKIP() << kNeedsPlainUser;
-    const ModeForTest reach(folder.Root(), 0755);
+    const ModeForTest reach(folder.Path(), 0755);
     ASSERT_TRUE(reach.Set());
     const Notice locked, release;
     PlainUserChild holder([&] {
-        const int fd = open(folder.Root().c_str(), O_RDONLY | O_DIRECTORY);
+        const int fd = open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY);
         if (fd < 0 || flock(fd, LOCK_SH) != 0)
             return false;
         locked.Give();
@@ -202,7 +202,7 @@ TEST_F(RewriteTest, ALockOnTheFolderHoldsUpNoWrite)
     });
     ASSERT_TRUE(locked.Wait());
 
-    const std::string path = folder.Path("Kvadrel.ini");
+    const std::string path = folder.File("Kvadrel.ini");
     struct stat lock {};
     bool lockSeen = false;
     SetRewriteStepHook([&](RewriteStep step) {
@@ -239,7 +239,7 @@ TEST_F(RewriteTest, ALinkedFileIsWrittenThroughAndStaysALink)
     int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string base = folder.Path(std::to_string(++round));
+        const std::string base = folder.File(std::to_string(++round));
         fs::create_directories(base + "/settings");
         fs::create_directories(base + "/dotfiles");
         if (c.targetThere) {
@@ -265,9 +265,9 @@ TEST_F(RewriteTest, ALinkedFileIsWrittenThroughAndStaysALink)
         EXPECT_EQ(NamesIn(base + "/dotfiles"), std::set<std::string>{"real.ini"});
     }
     // Links that never end in a file: nothing to write.
-    fs::create_symlink("Kvadrel.ini", folder.Path("Kvadrel.ini"));
-    EXPECT_FALSE(WritePrivateProfileString("Form", "top", "2", folder.Path("Kvadrel.ini")));
-    EXPECT_TRUE(fs::is_symlink(folder.Path("Kvadrel.ini")));
+    fs::create_symlink("Kvadrel.ini", folder.File("Kvadrel.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("Form", "top", "2", folder.File("Kvadrel.ini")));
+    EXPECT_TRUE(fs::is_symlink(folder.File("Kvadrel.ini")));
 }
 
 // A file the user may write, in a folder they may not (a shared or
@@ -307,10 +307,10 @@ TEST_F(RewriteTest, AFileInAFolderThatTakesNoNewFileIsRewrittenInPlace)
          false},
         {"a file the user may not write", 0440, [] {}, false},
     };
-    const std::string admin = folder.Path("admin");
+    const std::string admin = folder.File("admin");
     const std::string path = admin + "/Kvadrel.ini";
     ASSERT_EQ(mkdir(admin.c_str(), 0755), 0);
-    const ModeForTest reach(folder.Root(), 0711);
+    const ModeForTest reach(folder.Path(), 0711);
     ASSERT_TRUE(reach.Set());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,7 +343,7 @@ TEST_F(RewriteTest, AFileInAFolderThatTakesNoNewFileIsRewrittenInPlace)
 // temporary file is left; a file that was not there is not made.
 TEST_F(RewriteTest, AStepThatFailsLeavesTheOldFileAndNoTemporaryFile)
 {
-    const std::string path = folder.Path("Kvadrel.ini");
+    const std::string path = folder.File("Kvadrel.ini");
     for (const RewriteStep failing : {RewriteStep::Write, RewriteStep::Sync, RewriteStep::Rename}) {
         SCOPED_TRACE(static_cast<int>(failing));
         SetRewriteStepHook([failing](RewriteStep step) { return step == failing ? EIO : 0; });
@@ -361,7 +361,7 @@ TEST_F(RewriteTest, AStepThatFailsLeavesTheOldFileAndNoTemporaryFile)
 TEST_F(RewriteTest, TheUmaskIsNeverChanged)
 {
     const int before = umaskChanges;
-    const std::string path = folder.Path("Kvadrel.ini");
+    const std::string path = folder.File("Kvadrel.ini");
     ASSERT_TRUE(WritePrivateProfileString("Form", "top", "1", path));  // a new file
     ASSERT_TRUE(WritePrivateProfileString("Form", "top", "2", path));  // an existing one
     EXPECT_EQ(umaskChanges, before);

@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "temp_folder.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -35,15 +35,15 @@ protected:
         return WritePrivateProfileString(section, key, value, path);
     }
 
-    TempFolder folder;
-    const std::string path = folder.Path("Kvadrel.ini");
+    ScratchFolder folder{"settings"};
+    const std::string path = folder.File("Kvadrel.ini");
 };
 
 TEST_F(ProfileTest, MissingFileGivesTheDefault)
 {
     EXPECT_EQ(GetPrivateProfileString("Pap", "bredde", "400", path), "400");
     EXPECT_EQ(GetPrivateProfileString("Pap", "bredde", "", path), "");
-    EXPECT_EQ(GetPrivateProfileString("Pap", "bredde", "400", folder.Path("none/Kvadrel.ini")), "400");
+    EXPECT_EQ(GetPrivateProfileString("Pap", "bredde", "400", folder.File("none/Kvadrel.ini")), "400");
 }
 
 TEST_F(ProfileTest, ReadsPresentKeysAndDefaultsForAbsentOnes)
@@ -302,8 +302,8 @@ TEST_F(ProfileTest, NewFileIsReadableByAllBarTheUmask)
 TEST_F(ProfileTest, WriteFailsWhereNoFileCanBeMade)
 {
     folder.Write("plain", "not a folder");
-    EXPECT_FALSE(WritePrivateProfileString("Form", "top", "1", folder.Path("plain/Kvadrel.ini")));
-    EXPECT_FALSE(WritePrivateProfileString("Form", "top", "1", folder.Path("missing/Kvadrel.ini")));
+    EXPECT_FALSE(WritePrivateProfileString("Form", "top", "1", folder.File("plain/Kvadrel.ini")));
+    EXPECT_FALSE(WritePrivateProfileString("Form", "top", "1", folder.File("missing/Kvadrel.ini")));
     EXPECT_EQ(folder.Names(), std::set<std::string>{"plain"});
     EXPECT_EQ(folder.Read("plain"), "not a folder");
 }
@@ -314,7 +314,7 @@ TEST_F(ProfileTest, FailedWriteLeavesTheOldFileWhole)
     // be read but not replaced, even by root.
     const std::string name(250, 'k');
     folder.Write(name, "[Form]\ntop=1\n");
-    EXPECT_FALSE(WritePrivateProfileString("Form", "top", "2", folder.Path(name)));
+    EXPECT_FALSE(WritePrivateProfileString("Form", "top", "2", folder.File(name)));
     EXPECT_EQ(folder.Read(name), "[Form]\ntop=1\n");
     EXPECT_EQ(folder.Names(), std::set<std::string>{name});
 }
@@ -389,7 +389,7 @@ TEST_F(ProfileTest, ALeftOverTemporaryFileIsReplacedNotPiledUp)
     EXPECT_EQ(folder.Names(), std::set<std::string>{"Kvadrel.ini"});
 
     folder.Write("elsewhere", "not ours");
-    std::filesystem::create_symlink(folder.Path("elsewhere"), folder.Path("Kvadrel.ini.writing"));
+    std::filesystem::create_symlink(folder.File("elsewhere"), folder.File("Kvadrel.ini.writing"));
     ASSERT_TRUE(Put("Form", "top", "3"));
     EXPECT_EQ(folder.Read("Kvadrel.ini"), "[Form]\ntop=3\n");
     EXPECT_EQ(folder.Read("elsewhere"), "not ours");

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "file_rewrite.h"
-#include "temp_folder.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -22,11 +22,11 @@ protected:
     void Store(const std::string& value)
     {
         folder.Write("Kvadrel.ini", "[Form]\ntop=" + value + "\n");
-        settings = TSettingsFile(folder.Path("Kvadrel.ini"));
+        settings = TSettingsFile(folder.File("Kvadrel.ini"));
     }
 
-    TempFolder folder;
-    TSettingsFile settings{folder.Path("Kvadrel.ini")};
+    ScratchFolder folder{"settings"};
+    TSettingsFile settings{folder.File("Kvadrel.ini")};
 };
 
 TEST_F(SettingsFileTest, IntegersMustBeWholeAndInRange)
@@ -134,7 +134,7 @@ std::string FailureOf(Write write)
 TEST_F(SettingsFileTest, FailedWritesThrowWithThePath)
 {
     folder.Write("plain", "not a folder");
-    const std::string path = folder.Path("plain/Kvadrel.ini");
+    const std::string path = folder.File("plain/Kvadrel.ini");
     TSettingsFile blocked(path);
     const std::string message = "Unable to write to " + path;
     EXPECT_EQ(FailureOf([&] {
@@ -162,12 +162,12 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile)
     // the old file is there and readable.
     const std::string name(250, 'k');
     folder.Write(name, "[Pap]\nbredde=300\n");
-    TSettingsFile existing(folder.Path(name));
+    TSettingsFile existing(folder.File(name));
     EXPECT_EQ(FailureOf([&] {
                   existing.WriteString("Pap", "bredde", "400");
                   existing.UpdateFile();
               }),
-              "Unable to write to " + folder.Path(name));
+              "Unable to write to " + folder.File(name));
     EXPECT_EQ(existing.ReadString("Pap", "bredde", ""), "300");
     EXPECT_EQ(folder.Names(), std::set<std::string>{name});
 }
@@ -226,7 +226,7 @@ TEST_F(SettingsFileTest, AFailedUpdateLeavesTheOldTextAndKeepsTheWrites)
     settings.WriteString("Pap", "bredde", "400");
     settings.WriteString("Pap", "h\xC3\xB8jde", "300");
     SetRewriteStepHook([](RewriteStep step) { return step == RewriteStep::Rename ? EIO : 0; });
-    EXPECT_EQ(FailureOf([&] { settings.UpdateFile(); }), "Unable to write to " + folder.Path("Kvadrel.ini"));
+    EXPECT_EQ(FailureOf([&] { settings.UpdateFile(); }), "Unable to write to " + folder.File("Kvadrel.ini"));
     SetRewriteStepHook(nullptr);
     EXPECT_EQ(folder.Read("Kvadrel.ini"), old);
     EXPECT_EQ(folder.Names(), std::set<std::string>{"Kvadrel.ini"});
@@ -259,12 +259,12 @@ TEST_F(SettingsFileTest, ALongTextReadsBackAsItWasWritten)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         folder.Write("Kvadrel.ini", "");
-        TSettingsFile written(folder.Path("Kvadrel.ini"));
+        TSettingsFile written(folder.File("Kvadrel.ini"));
         written.WriteString("Foto", "billedfil", c.value);
         written.UpdateFile();
         const std::string expected = c.value.substr(0, c.written);
         EXPECT_EQ(folder.Read("Kvadrel.ini"), "[Foto]\nbilledfil=" + expected + "\n");
-        EXPECT_EQ(TSettingsFile(folder.Path("Kvadrel.ini")).ReadString("Foto", "billedfil", ""), expected);
+        EXPECT_EQ(TSettingsFile(folder.File("Kvadrel.ini")).ReadString("Foto", "billedfil", ""), expected);
     }
 }
 

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "exception.h"
-#include "temp_folder.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -115,9 +115,9 @@ mode_t ModeOf(const fs::path& path)
 
 TEST(MakePrivateFolders, MakesEachMissingFolderForTheUserAlone)
 {
-    TempFolder folder;
+    ScratchFolder folder{"settings"};
     ASSERT_TRUE(folder.Made());
-    const fs::path top = folder.Path("home");
+    const fs::path top = folder.File("home");
     fs::create_directory(top);
     fs::permissions(top, fs::perms(0755));
     const fs::path config = top / ".config";
@@ -136,11 +136,11 @@ TEST(MakePrivateFolders, MakesEachMissingFolderForTheUserAlone)
 
 TEST(MakePrivateFolders, FailsWhereAFileStandsInTheWay)
 {
-    TempFolder folder;
+    ScratchFolder folder{"settings"};
     ASSERT_TRUE(folder.Made());
     folder.Write(".config", "not a folder");
-    EXPECT_FALSE(MakePrivateFolders(folder.Path(".config/kvadrel")));
-    EXPECT_FALSE(MakePrivateFolders(folder.Path(".config")));
+    EXPECT_FALSE(MakePrivateFolders(folder.File(".config/kvadrel")));
+    EXPECT_FALSE(MakePrivateFolders(folder.File(".config")));
     EXPECT_EQ(folder.Read(".config"), "not a folder");
 }
 

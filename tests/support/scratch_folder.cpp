@@ -1,5 +1,7 @@
 #include "scratch_folder.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -13,15 +15,24 @@ std::string ReadFileBytes(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteFileBytes(const fs::path& path, const std::string& bytes)
+bool WriteFileBytes(const fs::path& path, std::string_view bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
 }
 
-ScratchFolder::ScratchFolder(const std::string& purpose)
+ScratchFolder::ScratchFolder(const std::string& purpose, TScratchPlace place)
 {
-    const char* base = std::getenv("TMPDIR");
-    const std::string pattern = std::string(base && *base ? base : "/tmp") + "/kvadrel-" + purpose + "-XXXXXX";
+    std::string base;
+    if (place == TScratchPlace::Memory && access("/dev/shm", W_OK) == 0) {
+        base = "/dev/shm";
+    } else {
+        const char* tmp = std::getenv("TMPDIR");
+        base = tmp && *tmp ? tmp : "/tmp";
+    }
+    const std::string pattern = base + "/kvadrel-" + purpose + "-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) != nullptr)

@@ -1,24 +1,37 @@
 #pragma once
-// A fresh folder under the system's temporary folder for one test, removed
-// with everything in it when the test ends, and the whole-file reads and
-// writes the tests do in it.
+// A fresh folder for one test (or one fuzzing run), removed with everything
+// in it when it ends, and the whole-file reads and writes the tests do.
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 
+// The whole file, or "" when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
-void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+// Writes the bytes as the whole file; false when they could not all be written.
+bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
+
+// Where a scratch folder is made.
+enum class TScratchPlace {
+    TempFolder,  // TMPDIR, or /tmp
+    Memory,      // /dev/shm where it may be written, where fsync costs nothing; else as TempFolder
+};
 
 class ScratchFolder {
 public:
-    // Named <TMPDIR or /tmp>/kvadrel-<purpose>-XXXXXX, by its resolved path.
-    explicit ScratchFolder(const std::string& purpose);
+    // Named <place>/kvadrel-<purpose>-XXXXXX, by its resolved path.
+    explicit ScratchFolder(const std::string& purpose, TScratchPlace place = TScratchPlace::TempFolder);
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     bool Made() const { return !path_.empty(); }
     const std::filesystem::path& Path() const { return path_; }
+    // The path of a name in it, or below it ("sub/Kvadrel.ini"), as text.
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+    void Write(const std::string& name, std::string_view bytes) const { WriteFileBytes(File(name), bytes); }
+    std::string Read(const std::string& name) const { return ReadFileBytes(File(name)); }
 
     // The names directly in it, to catch left-over files.
     std::set<std::string> Names() const;

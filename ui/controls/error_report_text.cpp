@@ -1,23 +1,13 @@
 #include "error_report_text.h"
 
-#include <cxxabi.h>
-#include <dlfcn.h>
-
-#include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
+#include "error_origin.h"
 
 namespace {
 
 // "EReadError" for an EReadError, without namespaces.
 QString KindName(const std::exception& error)
 {
-    const char* mangled = typeid(error).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     std::free);
-    QString name = QString::fromLatin1(status == 0 && demangled ? demangled.get() : mangled);
+    const QString name = ErrorClassName(error);
     const qsizetype scope = name.lastIndexOf(QLatin1String("::"));
     return scope >= 0 ? name.mid(scope + 2) : name;
 }
@@ -26,11 +16,8 @@ QString KindName(const std::exception& error)
 // names the same place in every run.
 QString CodeOffset(const void* where)
 {
-    Dl_info info{};
-    uintptr_t offset = reinterpret_cast<uintptr_t>(where);
-    if (where && dladdr(where, &info) != 0 && info.dli_fbase)
-        offset -= reinterpret_cast<uintptr_t>(info.dli_fbase);
-    return QStringLiteral("%1").arg(static_cast<quint32>(offset), 8, 16, QLatin1Char('0')).toUpper();
+    const auto offset = static_cast<quint32>(CodeOffsetInFile(where));
+    return QStringLiteral("%1").arg(offset, 8, 16, QLatin1Char('0')).toUpper();
 }
 
 }  // namespace

@@ -36,6 +36,30 @@ struct TerminationSignal {
 };
 TerminationSignal terminationSignals[] = {{SIGTERM, false, {}}, {SIGHUP, false, {}}, {SIGINT, false, {}}};
 
+// Opens terminationPipe with both ends closed in any program started later
+// and neither end blocking, in plain POSIX calls (pipe2 is not on every
+// POSIX system). It opens with the application object, before the program
+// could start another between the pipe and its flags.
+bool OpenTerminationPipe()
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return false;
+    for (const int end : ends) {
+        const int descriptorFlags = fcntl(end, F_GETFD);
+        const int statusFlags = fcntl(end, F_GETFL);
+        if (descriptorFlags == -1 || statusFlags == -1 || fcntl(end, F_SETFD, descriptorFlags | FD_CLOEXEC) == -1 ||
+            fcntl(end, F_SETFL, statusFlags | O_NONBLOCK) == -1) {
+            close(ends[0]);
+            close(ends[1]);
+            return false;
+        }
+    }
+    terminationPipe[0] = ends[0];
+    terminationPipe[1] = ends[1];
+    return true;
+}
+
 void TakeOverTerminationSignals()
 {
     struct sigaction action {};
@@ -67,7 +91,7 @@ struct TerminationRequests::Watch {
 
 TerminationRequests::TerminationRequests(std::function<void()> onRequest) : watch_(std::make_unique<Watch>())
 {
-    if (pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    if (OpenTerminationPipe()) {
         TakeOverTerminationSignals();
         watch_->signalNotifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, qApp);
         QObject::connect(watch_->signalNotifier, &QSocketNotifier::activated, watch_->signalNotifier,

@@ -7,8 +7,6 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -17,6 +15,7 @@
 #include "exe_dir.h"
 #include "exe_path.h"
 #include "file_rewrite.h"
+#include "scratch_folder.h"
 #include "settings_file.h"
 #include "settings_location.h"
 #include "window_fixture.h"
