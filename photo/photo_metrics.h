@@ -21,7 +21,7 @@ Extended PrintWidthMm(int32_t width);
 // value passes through a double first, as earlier versions did there, so
 // that the figure a user saw for a photo does not change: an odd multiple of
 // 75 pixels then reads a tenth less (75 pixels: 6.3 against 6.4).
-enum class TPrintWidthRounding { Extended, ThroughDouble };
+enum class TPrintWidthRounding { Exact, ThroughDouble };
 
 // The printed width as its label shows it: millimetres with one decimal,
 // five characters wide.

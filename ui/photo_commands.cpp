@@ -41,7 +41,7 @@ void TMainWindow::ShowPhotoFigures(TObject*)
     ShowPhotoSize();
     state.photoRatio = PhotoRatio(state.photoWidth, state.photoHeight);
     photoRatioLabel->SetCaption(Text(RatioText(state.photoRatio)));
-    photoWidthMmLabel->SetCaption(Text(PrintWidthText(state.photoWidth, TPrintWidthRounding::Extended)));
+    photoWidthMmLabel->SetCaption(Text(PrintWidthText(state.photoWidth, TPrintWidthRounding::Exact)));
 }
 
 void TMainWindow::ChoosePhoto(TObject*)

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,7 +57,9 @@ std::map<std::string, std::string> Snapshot(const QString& folder)
 }
 
 // Answers the next modal dialog of type Dialog from inside its event loop,
-// as a person would, with `answer`.
+// as a person would, with `answer`. `answered` tells whether the answer
+// closed the dialog; one that stays open is cancelled, so that the test
+// fails instead of waiting for a person.
 template <typename Dialog>
 void AnswerNextDialog(std::function<void(Dialog&)> answer, bool& answered)
 {
@@ -68,8 +71,10 @@ void AnswerNextDialog(std::function<void(Dialog&)> answer, bool& answered)
             return;
         timer->stop();
         timer->deleteLater();
-        answered = true;
         answer(*dialog);
+        answered = !dialog->isVisible();
+        if (!answered)
+            dialog->reject();
     });
     timer->start(10);
 }
@@ -156,7 +161,13 @@ TEST(DialogMemory, StaysInTheRunAndOutOfQtsSharedSettings)
     // The file dialog: a photo chosen, then offered again at the next use.
     AnswerNextDialog<QFileDialog>(
         [&](QFileDialog& dialog) {
-            dialog.selectFile(photo);
+            // Typed into the file name field, as a person would: selectFile
+            // leaves a focused field alone, and whether the field has the
+            // focus yet depends on when the window system activates the
+            // dialog.
+            auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(fileName, nullptr);
+            fileName->setText(photo);
             static_cast<QDialog&>(dialog).accept();  // what its Open button does
         },
         answered);

@@ -51,7 +51,7 @@ TEST(PrintWidthMm, ShowsTheExtendedValueNotItsDouble)
         const Extended mm = PrintWidthMm(c.width);
         EXPECT_EQ(FixedToText(mm, 5, 1), c.extendedText) << c.width;
         EXPECT_EQ(FixedToText(static_cast<double>(mm), 5, 1), c.doubleText) << c.width;
-        EXPECT_EQ(PrintWidthText(c.width, TPrintWidthRounding::Extended), c.extendedText) << c.width;
+        EXPECT_EQ(PrintWidthText(c.width, TPrintWidthRounding::Exact), c.extendedText) << c.width;
         EXPECT_EQ(PrintWidthText(c.width, TPrintWidthRounding::ThroughDouble), c.doubleText) << c.width;
     }
 }
