@@ -8,9 +8,9 @@
 
 namespace {
 
-WholeFileStatus WhyNotOpened(int error)
+TWholeFileStatus WhyNotOpened(int error)
 {
-    return error == ENOENT || error == ENOTDIR ? WholeFileStatus::Missing : WholeFileStatus::NotOpened;
+    return error == ENOENT || error == ENOTDIR ? TWholeFileStatus::Missing : TWholeFileStatus::NotOpened;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -34,7 +34,7 @@ int OpenForReading(int pathFd, const std::string& path)
 // What the path names is looked at before it is opened for reading: opening a
 // device can have effects of its own (a serial port's lines change, a tape
 // rewinds), so anything but a regular file is never opened at all.
-FileForReading::FileForReading(const std::string& path)
+TFileForReading::TFileForReading(const std::string& path)
 {
     struct stat seen {};
 #ifdef O_PATH
@@ -49,7 +49,7 @@ FileForReading::FileForReading(const std::string& path)
         if (fd_ < 0)
             status_ = WhyNotOpened(errno);
     } else {
-        status_ = WholeFileStatus::NotRegular;
+        status_ = TWholeFileStatus::NotRegular;
     }
     ::close(pathFd);
     if (fd_ < 0)
@@ -60,7 +60,7 @@ FileForReading::FileForReading(const std::string& path)
         return;
     }
     if (!S_ISREG(seen.st_mode)) {
-        status_ = WholeFileStatus::NotRegular;
+        status_ = TWholeFileStatus::NotRegular;
         return;
     }
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -73,21 +73,21 @@ FileForReading::FileForReading(const std::string& path)
     // given to something else in between.
     struct stat info {};
     if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || !SameFile(info, seen)) {
-        status_ = WholeFileStatus::NotRegular;
+        status_ = TWholeFileStatus::NotRegular;
         return;
     }
-    status_ = WholeFileStatus::Read;
+    status_ = TWholeFileStatus::Read;
     size_ = info.st_size;
     permissions_ = info.st_mode & 07777;
 }
 
-FileForReading::~FileForReading()
+TFileForReading::~TFileForReading()
 {
     if (fd_ >= 0)
         ::close(fd_);
 }
 
-std::int64_t FileForReading::ReadSome(char* into, std::size_t count)
+std::int64_t TFileForReading::ReadSome(char* into, std::size_t count)
 {
     for (;;) {
         const ssize_t got = ::read(fd_, into, count);

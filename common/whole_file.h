@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-enum class WholeFileStatus {
+enum class TWholeFileStatus {
     Read,        // all of it is in the buffer
     Missing,     // nothing by that name, or a part of the path is no folder
     NotOpened,   // something is there, but it could not be opened
@@ -22,15 +22,15 @@ enum class WholeFileStatus {
 constexpr std::int64_t kNoFileSizeLimit = std::numeric_limits<std::int64_t>::max();
 
 // A file opened for reading, closed when this goes.
-class FileForReading {
+class TFileForReading {
 public:
-    explicit FileForReading(const std::string& path);
-    ~FileForReading();
-    FileForReading(const FileForReading&) = delete;
-    FileForReading& operator=(const FileForReading&) = delete;
+    explicit TFileForReading(const std::string& path);
+    ~TFileForReading();
+    TFileForReading(const TFileForReading&) = delete;
+    TFileForReading& operator=(const TFileForReading&) = delete;
 
     // Read when the file is open and regular; otherwise why it is not.
-    WholeFileStatus Status() const { return status_; }
+    TWholeFileStatus Status() const { return status_; }
     // Its size and permission bits as it was opened.
     std::int64_t Size() const { return size_; }
     unsigned Permissions() const { return permissions_; }
@@ -41,7 +41,7 @@ public:
 
 private:
     int fd_ = -1;
-    WholeFileStatus status_ = WholeFileStatus::NotOpened;
+    TWholeFileStatus status_ = TWholeFileStatus::NotOpened;
     std::int64_t size_ = 0;
     unsigned permissions_ = 0;
 };
@@ -54,20 +54,20 @@ private:
 // file's permission bits. On any status but Read, `bytes` is empty. Memory that
 // runs out throws what the container throws.
 template <typename Bytes>
-WholeFileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::int64_t maxBytes = kNoFileSizeLimit,
+TWholeFileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::int64_t maxBytes = kNoFileSizeLimit,
                               unsigned* permissions = nullptr)
 {
     using Size = decltype(bytes.size());
-    const auto fail = [&bytes](WholeFileStatus status) {
+    const auto fail = [&bytes](TWholeFileStatus status) {
         bytes.clear();
         return status;
     };
     bytes.clear();
-    FileForReading file(path);
-    if (file.Status() != WholeFileStatus::Read)
+    TFileForReading file(path);
+    if (file.Status() != TWholeFileStatus::Read)
         return file.Status();
     if (file.Size() > maxBytes)
-        return WholeFileStatus::TooLarge;
+        return TWholeFileStatus::TooLarge;
     if (permissions)
         *permissions = file.Permissions();
 
@@ -78,7 +78,7 @@ WholeFileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::int64_
         if (room > 0) {
             const std::int64_t got = file.ReadSome(bytes.data() + filled, static_cast<std::size_t>(room));
             if (got < 0)
-                return fail(WholeFileStatus::ReadFailed);
+                return fail(TWholeFileStatus::ReadFailed);
             if (got == 0)
                 break;
             filled += got;
@@ -92,15 +92,15 @@ WholeFileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::int64_
         char more[4096];
         const std::int64_t got = file.ReadSome(more, sizeof more);
         if (got < 0)
-            return fail(WholeFileStatus::ReadFailed);
+            return fail(TWholeFileStatus::ReadFailed);
         if (got == 0)
             break;
         if (filled + got > maxBytes)
-            return fail(WholeFileStatus::TooLarge);
+            return fail(TWholeFileStatus::TooLarge);
         bytes.resize(static_cast<Size>(filled + got));
         std::memcpy(bytes.data() + filled, more, static_cast<std::size_t>(got));
         filled += got;
     }
     bytes.resize(static_cast<Size>(filled));
-    return WholeFileStatus::Read;
+    return TWholeFileStatus::Read;
 }

@@ -21,12 +21,12 @@ static_assert(std::numeric_limits<Extended>::round_style == std::round_to_neares
 
 // A finite value exactly as (-1)^negative x significand x 2^exponent, with
 // the significand's top bit set; zero has significand 0.
-struct ExtendedParts {
+struct TExtendedParts {
     bool negative;
     uint64_t significand;
     int exponent;
 };
-ExtendedParts SplitExtended(const Extended& finite);
+TExtendedParts SplitExtended(const Extended& finite);
 
 // significand x 2^exponent, exact for every value the format holds.
 Extended MakeExtended(uint64_t significand, int exponent);

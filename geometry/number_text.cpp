@@ -35,7 +35,7 @@ struct DecimalDigits {
 // the C library nor the locale has a say in any digit.
 DecimalDigits RoundToFirstDigits(const Extended& magnitude)
 {
-    const ExtendedParts parts = SplitExtended(magnitude);
+    const TExtendedParts parts = SplitExtended(magnitude);
     // magnitude = numerator / denominator, exactly.
     cpp_int numerator = parts.significand;
     cpp_int denominator = 1;
@@ -70,7 +70,7 @@ DecimalDigits RoundToFirstDigits(const Extended& magnitude)
 
 }  // namespace
 
-ParsedInt ParseIntText(std::string_view text)
+TParsedInt ParseIntText(std::string_view text)
 {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
@@ -116,7 +116,7 @@ ParsedInt ParseIntText(std::string_view text)
     // The sign counts only when the digits ran to the end of the text.
     if (negative && ranToEnd)
         magnitude = 0u - magnitude;
-    return ParsedInt{static_cast<int32_t>(magnitude), accepted};
+    return TParsedInt{static_cast<int32_t>(magnitude), accepted};
 }
 
 std::string IntToText(int32_t value)
@@ -204,7 +204,7 @@ int32_t RoundEven(Extended x)
         return 0;
     // |x| = m x 2^e exactly, m with its top (64th) bit set; the rounding
     // works on m's bits, so it is exact and the same on every processor.
-    const ExtendedParts parts = SplitExtended(x);
+    const TExtendedParts parts = SplitExtended(x);
     const uint64_t m = parts.significand;
     // A magnitude of 2^63 or more, or one that rounds up to it, is beyond the
     // 64-bit range: 0. -2^63 itself would give 0 as well (its low 32 bits are

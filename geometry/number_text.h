@@ -7,14 +7,14 @@
 
 #include "extended.h"
 
-struct ParsedInt {
+struct TParsedInt {
     int32_t value;  // what the text gives, whether accepted or not
     bool accepted;  // the whole text was a well-formed number in range
 };
 
 // Reads a size field leniently: leading blanks, an optional sign, decimal or
 // "$"/"x"/"0x" hexadecimal digits; stops at the first other character.
-ParsedInt ParseIntText(std::string_view text);
+TParsedInt ParseIntText(std::string_view text);
 
 // Decimal digits with a leading "-" for negative values.
 std::string IntToText(int32_t value);

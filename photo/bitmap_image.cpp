@@ -14,7 +14,12 @@ constexpr int64_t kMaxSide = 65500;
 // Compressed rows say nothing about the bitmap's area, so that is capped too.
 constexpr int64_t kMaxCompressedPixels = int64_t{1} << 26;
 
-enum : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
+// The compression field's values.
+constexpr uint32_t kRgb = 0;
+constexpr uint32_t kRle8 = 1;
+constexpr uint32_t kRle4 = 2;
+constexpr uint32_t kBitFields = 3;
+constexpr uint32_t kAlphaBitFields = 6;
 
 [[noreturn]] void Invalid()
 {

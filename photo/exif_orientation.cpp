@@ -37,26 +37,26 @@ private:
 
 } // namespace
 
-PhotoOrientation ExifOrientation(const uint8_t* payload, size_t size)
+TPhotoOrientation ExifOrientation(const uint8_t* payload, size_t size)
 {
     if (payload == nullptr || size < sizeof kExifHeader || std::memcmp(payload, kExifHeader, sizeof kExifHeader) != 0)
-        return PhotoOrientation::AsStored;
+        return TPhotoOrientation::AsStored;
     const uint8_t* const tiff = payload + sizeof kExifHeader;
     const size_t tiffSize = size - sizeof kExifHeader;
     if (tiffSize < 8)
-        return PhotoOrientation::AsStored;
+        return TPhotoOrientation::AsStored;
     bool bigEndian = false;
     if (tiff[0] == 'M' && tiff[1] == 'M')
         bigEndian = true;
     else if (!(tiff[0] == 'I' && tiff[1] == 'I'))
-        return PhotoOrientation::AsStored;
+        return TPhotoOrientation::AsStored;
     const TiffReader reader(tiff, tiffSize, bigEndian);
     if (reader.U16(2) != 42)
-        return PhotoOrientation::AsStored;
+        return TPhotoOrientation::AsStored;
 
     const size_t directory = reader.U32(4);
     if (!reader.Has(directory, 2))
-        return PhotoOrientation::AsStored;
+        return TPhotoOrientation::AsStored;
     const size_t entries = reader.U16(directory);
     for (size_t i = 0; i < entries; ++i) {
         const size_t entry = directory + 2 + i * kEntrySize;
@@ -69,8 +69,8 @@ PhotoOrientation ExifOrientation(const uint8_t* payload, size_t size)
             break;
         const uint16_t value = reader.U16(entry + 8);
         if (value >= 1 && value <= 8)
-            return PhotoOrientation(value);
+            return TPhotoOrientation(value);
         break;
     }
-    return PhotoOrientation::AsStored;
+    return TPhotoOrientation::AsStored;
 }

@@ -15,7 +15,7 @@ public:
     virtual int32_t Height() const = 0;
 
     // How the pixels of Bitmap() turn to show the photo upright.
-    virtual PhotoOrientation Orientation() const { return PhotoOrientation::AsStored; }
+    virtual TPhotoOrientation Orientation() const { return TPhotoOrientation::AsStored; }
 
     // The colour space of the pixels, when the file names one that they can
     // be converted from; otherwise invalid, and the pixels are taken as sRGB.

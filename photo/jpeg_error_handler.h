@@ -11,7 +11,7 @@
 
 #include <jpeglib.h>
 
-struct JpegErrorHandler {
+struct TJpegErrorHandler {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
 };
@@ -21,7 +21,7 @@ namespace jpeg_error_detail {
 [[noreturn]] inline void ErrorExit(j_common_ptr info)
 {
     // The code stays in info->err->msg_code for the caller to report.
-    std::longjmp(reinterpret_cast<JpegErrorHandler*>(info->err)->jump, 1);
+    std::longjmp(reinterpret_cast<TJpegErrorHandler*>(info->err)->jump, 1);
 }
 
 inline void EmitMessage(j_common_ptr, int) {}
@@ -30,7 +30,7 @@ inline void OutputMessage(j_common_ptr) {}
 } // namespace jpeg_error_detail
 
 // Sets up `handler` and returns the manager to store in the libjpeg object's err.
-inline jpeg_error_mgr* InitJpegErrorHandler(JpegErrorHandler& handler)
+inline jpeg_error_mgr* InitJpegErrorHandler(TJpegErrorHandler& handler)
 {
     jpeg_error_mgr* manager = jpeg_std_error(&handler.manager);
     manager->error_exit = jpeg_error_detail::ErrorExit;
@@ -41,5 +41,5 @@ inline jpeg_error_mgr* InitJpegErrorHandler(JpegErrorHandler& handler)
 
 inline std::jmp_buf& JpegErrorJump(j_common_ptr info)
 {
-    return reinterpret_cast<JpegErrorHandler*>(info->err)->jump;
+    return reinterpret_cast<TJpegErrorHandler*>(info->err)->jump;
 }

@@ -286,7 +286,7 @@ private:
     // jpeg_destroy_decompress is safe on a zeroed struct, also after a failed
     // create, so the struct starts zeroed.
     jpeg_decompress_struct info_{};
-    JpegErrorHandler errors_{};
+    TJpegErrorHandler errors_{};
     ScanBudget budget_{};
 };
 
@@ -535,12 +535,12 @@ int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, 
 namespace {
 
 // The orientation of the first EXIF segment saved with the header.
-PhotoOrientation SavedOrientation(const jpeg_decompress_struct* info)
+TPhotoOrientation SavedOrientation(const jpeg_decompress_struct* info)
 {
     for (jpeg_saved_marker_ptr marker = info->marker_list; marker != nullptr; marker = marker->next)
         if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 && std::memcmp(marker->data, "Exif\0\0", 6) == 0)
             return ExifOrientation(marker->data, marker->data_length);
-    return PhotoOrientation::AsStored;
+    return TPhotoOrientation::AsStored;
 }
 
 // The colour space of the ICC profile saved with the header, when Qt can
@@ -568,7 +568,7 @@ QColorSpace SavedColourSpace(jpeg_decompress_struct* info, bool colour)
 std::unique_ptr<TJPEGImage> TJPEGImage::FromBytes(QByteArray compressed)
 {
     int32_t width = 0, height = 0;
-    PhotoOrientation orientation = PhotoOrientation::AsStored;
+    TPhotoOrientation orientation = TPhotoOrientation::AsStored;
     QColorSpace colourSpace;
     if (!compressed.isEmpty()) {
         Decompressor decompressor;
@@ -586,7 +586,7 @@ std::unique_ptr<TJPEGImage> TJPEGImage::FromBytes(QByteArray compressed)
         new TJPEGImage(std::move(compressed), width, height, orientation, std::move(colourSpace)));
 }
 
-TJPEGImage::TJPEGImage(QByteArray compressed, int32_t width, int32_t height, PhotoOrientation orientation,
+TJPEGImage::TJPEGImage(QByteArray compressed, int32_t width, int32_t height, TPhotoOrientation orientation,
                        QColorSpace colourSpace)
     : compressed_(std::move(compressed)), width_(width), height_(height), orientation_(orientation),
       colourSpace_(std::move(colourSpace))

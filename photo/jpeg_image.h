@@ -137,7 +137,7 @@ public:
     // bitmap is decoded at a reduced scale.
     int32_t Width() const override { return SwapsSides(orientation_) ? height_ : width_; }
     int32_t Height() const override { return SwapsSides(orientation_) ? width_ : height_; }
-    PhotoOrientation Orientation() const override { return orientation_; }
+    TPhotoOrientation Orientation() const override { return orientation_; }
     QColorSpace ColourSpace() const override { return colourSpace_; }
 
     // Decoded once by DecodeJpegBitmap in kJpegColourFormat, as stored. A failure throws EJPEG once (for a
@@ -146,13 +146,13 @@ public:
     const QImage& Bitmap() override;
 
 private:
-    TJPEGImage(QByteArray compressed, int32_t width, int32_t height, PhotoOrientation orientation,
+    TJPEGImage(QByteArray compressed, int32_t width, int32_t height, TPhotoOrientation orientation,
                QColorSpace colourSpace);
 
     QByteArray compressed_;
     int32_t width_;  // as stored
     int32_t height_;
-    PhotoOrientation orientation_;
+    TPhotoOrientation orientation_;
     QColorSpace colourSpace_;
     bool decoded_ = false;
     QImage bitmap_;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-enum class PhotoOrientation : uint8_t {
+enum class TPhotoOrientation : uint8_t {
     AsStored = 1,
     MirroredLeftRight = 2,
     Turned180 = 3,
@@ -17,9 +17,9 @@ enum class PhotoOrientation : uint8_t {
 };
 
 // True for the orientations that swap width and height.
-constexpr bool SwapsSides(PhotoOrientation orientation)
+constexpr bool SwapsSides(TPhotoOrientation orientation)
 {
-    return orientation >= PhotoOrientation::Transposed;
+    return orientation >= TPhotoOrientation::Transposed;
 }
 
 // The orientation recorded in the payload of a JPEG APP1 segment (from its
@@ -27,4 +27,4 @@ constexpr bool SwapsSides(PhotoOrientation orientation)
 // either byte order. A payload that is no EXIF, has no such tag, or holds
 // anything else than a value from 1 to 8 there, gives AsStored: the photo is
 // then shown as its pixels lie, which is never an error.
-PhotoOrientation ExifOrientation(const uint8_t* payload, size_t size);
+TPhotoOrientation ExifOrientation(const uint8_t* payload, size_t size);

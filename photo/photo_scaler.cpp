@@ -111,7 +111,7 @@ QImage HalveImage(const QImage& image)
 
 int64_t PreviewImagesBytes(int64_t width, int64_t height, bool grey)
 {
-    int64_t bytes = PhotoScaler::kMaxCachedPixels * 4;
+    int64_t bytes = TPhotoScaler::kMaxCachedPixels * 4;
     const int64_t bytesPerPixel = grey ? 1 : 4;
     while (width >= 2 && height >= 2) {
         width /= 2;
@@ -121,30 +121,30 @@ int64_t PreviewImagesBytes(int64_t width, int64_t height, bool grey)
     return bytes;
 }
 
-QImage Oriented(const QImage& image, PhotoOrientation orientation)
+QImage Oriented(const QImage& image, TPhotoOrientation orientation)
 {
     // Qt turns by quarter turns exactly, pixel for pixel.
     const QTransform quarterRight = QTransform().rotate(90);
     switch (orientation) {
-    case PhotoOrientation::AsStored: break;
-    case PhotoOrientation::MirroredLeftRight: return image.mirrored(true, false);
-    case PhotoOrientation::Turned180: return image.mirrored(true, true);
-    case PhotoOrientation::MirroredTopBottom: return image.mirrored(false, true);
-    case PhotoOrientation::Transposed: return image.mirrored(false, true).transformed(quarterRight);
-    case PhotoOrientation::TurnedRight: return image.transformed(quarterRight);
-    case PhotoOrientation::Transversed: return image.mirrored(true, false).transformed(quarterRight);
-    case PhotoOrientation::TurnedLeft: return image.transformed(QTransform().rotate(270));
+    case TPhotoOrientation::AsStored: break;
+    case TPhotoOrientation::MirroredLeftRight: return image.mirrored(true, false);
+    case TPhotoOrientation::Turned180: return image.mirrored(true, true);
+    case TPhotoOrientation::MirroredTopBottom: return image.mirrored(false, true);
+    case TPhotoOrientation::Transposed: return image.mirrored(false, true).transformed(quarterRight);
+    case TPhotoOrientation::TurnedRight: return image.transformed(quarterRight);
+    case TPhotoOrientation::Transversed: return image.mirrored(true, false).transformed(quarterRight);
+    case TPhotoOrientation::TurnedLeft: return image.transformed(QTransform().rotate(270));
     }
     return image;
 }
 
-bool PhotoScaler::CanCache(QSize size)
+bool TPhotoScaler::CanCache(QSize size)
 {
     return size.width() > 0 && size.height() > 0 &&
            static_cast<qint64>(size.width()) * size.height() <= kMaxCachedPixels;
 }
 
-void PhotoScaler::Adopt(const QImage& source)
+void TPhotoScaler::Adopt(const QImage& source)
 {
     if (!levels_.empty() && source.cacheKey() == sourceKey_)
         return;
@@ -153,7 +153,7 @@ void PhotoScaler::Adopt(const QImage& source)
     scaled_ = QImage();
 }
 
-const QImage& PhotoScaler::Source(const QImage& source, QSize size)
+const QImage& TPhotoScaler::Source(const QImage& source, QSize size)
 {
     Adopt(source);
     // Go down while the next level still covers the size both ways.
@@ -170,7 +170,7 @@ const QImage& PhotoScaler::Source(const QImage& source, QSize size)
     }
 }
 
-const QImage& PhotoScaler::Scaled(const QImage& source, QSize size, const PhotoLook& look)
+const QImage& TPhotoScaler::Scaled(const QImage& source, QSize size, const TPhotoLook& look)
 {
     Adopt(source);
     if (scaled_.size() == size && !scaled_.isNull() && scaledLook_ == look)

@@ -16,21 +16,21 @@
 #include "photo_orientation.h"
 
 // How a photo's stored pixels are shown.
-struct PhotoLook {
-    PhotoOrientation orientation = PhotoOrientation::AsStored;
+struct TPhotoLook {
+    TPhotoOrientation orientation = TPhotoOrientation::AsStored;
     // Converted from this to sRGB when valid; taken as sRGB otherwise.
     QColorSpace colourSpace;
     // Of the screen: the copy has this many pixels per pixel of the layout.
     qreal devicePixelRatio = 1.0;
 
-    bool operator==(const PhotoLook& other) const
+    bool operator==(const TPhotoLook& other) const
     {
         return orientation == other.orientation && colourSpace == other.colourSpace &&
                devicePixelRatio == other.devicePixelRatio;
     }
 };
 
-class PhotoScaler {
+class TPhotoScaler {
 public:
     // Scaled copies larger than this many pixels are not kept; the caller
     // then draws from Source() directly.
@@ -40,7 +40,7 @@ public:
     // (upright, in the screen's pixels; both sides at least 1 and the area at
     // most kMaxCachedPixels), converted to sRGB, and with its device pixel
     // ratio set, so that it covers size / ratio of the layout.
-    const QImage& Scaled(const QImage& source, QSize size, const PhotoLook& look = {});
+    const QImage& Scaled(const QImage& source, QSize size, const TPhotoLook& look = {});
 
     // The smallest level of the pyramid at least as large as `size` (as
     // stored) both ways.
@@ -54,7 +54,7 @@ private:
     qint64 sourceKey_ = 0;
     std::vector<QImage> levels_;  // levels_[0] is the source itself
     QImage scaled_;
-    PhotoLook scaledLook_;
+    TPhotoLook scaledLook_;
     QColorSpace convertedSpace_;  // what toSrgb_ converts from
     QColorTransform toSrgb_;
 };
@@ -73,4 +73,4 @@ QImage HalveImage(const QImage& image);
 
 // The image turned as `orientation` says, so that a photo stored that way
 // shows upright.
-QImage Oriented(const QImage& image, PhotoOrientation orientation);
+QImage Oriented(const QImage& image, TPhotoOrientation orientation);

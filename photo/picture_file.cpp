@@ -38,12 +38,12 @@ QByteArray ReadPictureBytes(const std::string& path)
 {
     QByteArray bytes;
     switch (ReadWholeFile(path, bytes, kMaxPictureFileBytes)) {
-    case WholeFileStatus::Read: break;
-    case WholeFileStatus::Missing:
-    case WholeFileStatus::NotOpened:
-    case WholeFileStatus::NotRegular: throw EFOpenError("Cannot open file " + path);
-    case WholeFileStatus::TooLarge: throw EReadError("File too large for a photo (over 1 GiB): " + path);
-    case WholeFileStatus::ReadFailed: throw EReadError("Stream read error");
+    case TWholeFileStatus::Read: break;
+    case TWholeFileStatus::Missing:
+    case TWholeFileStatus::NotOpened:
+    case TWholeFileStatus::NotRegular: throw EFOpenError("Cannot open file " + path);
+    case TWholeFileStatus::TooLarge: throw EReadError("File too large for a photo (over 1 GiB): " + path);
+    case TWholeFileStatus::ReadFailed: throw EReadError("Stream read error");
     }
     return bytes;
 }

@@ -15,10 +15,10 @@
 
 namespace {
 
-std::function<int(RewriteStep)> stepHook;
+std::function<int(TRewriteStep)> stepHook;
 
 // 0, or the errno with which a test makes this step fail.
-int InjectedFailure(RewriteStep step) { return stepHook ? stepHook(step) : 0; }
+int InjectedFailure(TRewriteStep step) { return stepHook ? stepHook(step) : 0; }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -70,7 +70,7 @@ bool LockExclusively(int fd, Clock::time_point deadline)
         if (Clock::now() >= deadline)
             return false;
         if (errno == EWOULDBLOCK)
-            InjectedFailure(RewriteStep::LockBusy);
+            InjectedFailure(TRewriteStep::LockBusy);
         usleep(10000);
     }
 }
@@ -138,7 +138,7 @@ private:
 
 bool WriteAt(int fd, const std::string& text, off_t offset)
 {
-    if (const int error = InjectedFailure(RewriteStep::Write)) {
+    if (const int error = InjectedFailure(TRewriteStep::Write)) {
         errno = error;
         return false;
     }
@@ -157,7 +157,7 @@ bool WriteAt(int fd, const std::string& text, off_t offset)
 
 bool Sync(int fd)
 {
-    if (const int error = InjectedFailure(RewriteStep::Sync)) {
+    if (const int error = InjectedFailure(TRewriteStep::Sync)) {
         errno = error;
         return false;
     }
@@ -166,7 +166,7 @@ bool Sync(int fd)
 
 bool Rename(const std::string& from, const std::string& to)
 {
-    if (const int error = InjectedFailure(RewriteStep::Rename)) {
+    if (const int error = InjectedFailure(TRewriteStep::Rename)) {
         errno = error;
         return false;
     }
@@ -184,13 +184,13 @@ void SyncFolder(const std::string& folder)
     }
 }
 
-FoundText Find(const std::string& path, std::int64_t maxBytes, unsigned& permissions)
+TFoundText Find(const std::string& path, std::int64_t maxBytes, unsigned& permissions)
 {
-    FoundText found;
+    TFoundText found;
     switch (ReadWholeFile(path, found.text, maxBytes, &permissions)) {
-    case WholeFileStatus::Read: found.state = FoundText::Read; break;
-    case WholeFileStatus::Missing: found.state = FoundText::Missing; break;
-    default: found.state = FoundText::Unreadable; break;
+    case TWholeFileStatus::Read: found.state = TFoundText::State::Read; break;
+    case TWholeFileStatus::Missing: found.state = TFoundText::State::Missing; break;
+    default: found.state = TFoundText::State::Unreadable; break;
     }
     return found;
 }
@@ -230,23 +230,23 @@ bool Overwrite(int fd, const std::string& text)
 }
 
 // The file's content through its descriptor; unreadable over `maxBytes`.
-FoundText ReadOpen(int fd, std::int64_t maxBytes)
+TFoundText ReadOpen(int fd, std::int64_t maxBytes)
 {
-    FoundText found{FoundText::Unreadable, {}};
+    TFoundText found{TFoundText::State::Unreadable, {}};
     char chunk[65536];
     for (;;) {
         const ssize_t got = pread(fd, chunk, sizeof chunk, static_cast<off_t>(found.text.size()));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return {FoundText::Unreadable, {}};
+            return {TFoundText::State::Unreadable, {}};
         if (got == 0)
             break;
         if (static_cast<std::int64_t>(found.text.size()) + got > maxBytes)
-            return {FoundText::Unreadable, {}};
+            return {TFoundText::State::Unreadable, {}};
         found.text.append(chunk, static_cast<std::size_t>(got));
     }
-    found.state = FoundText::Read;
+    found.state = TFoundText::State::Read;
     return found;
 }
 
@@ -255,7 +255,7 @@ FoundText ReadOpen(int fd, std::int64_t maxBytes)
 // rewritten where it stands. Unlike a replacement this is not safe against a
 // crash or a full disk halfway, so it is done only when no temporary file can
 // be made, and a write that fails puts the old text back as far as it can.
-bool RewriteInPlace(const std::string& path, std::int64_t maxBytes, const TextChange& change)
+bool RewriteInPlace(const std::string& path, std::int64_t maxBytes, const TTextChange& change)
 {
     const Clock::time_point deadline = Clock::now() + kLongestWait;
     for (;;) {
@@ -279,7 +279,7 @@ bool RewriteInPlace(const std::string& path, std::int64_t maxBytes, const TextCh
                 return false;
             continue;
         }
-        const FoundText found = ReadOpen(fd, maxBytes);
+        const TFoundText found = ReadOpen(fd, maxBytes);
         const std::optional<std::string> text = change(found);
         bool done = text.has_value();
         if (done && !Overwrite(fd, *text)) {
@@ -293,7 +293,7 @@ bool RewriteInPlace(const std::string& path, std::int64_t maxBytes, const TextCh
 
 }  // namespace
 
-bool RewriteFile(const std::string& path, std::int64_t maxBytes, const TextChange& change)
+bool RewriteFile(const std::string& path, std::int64_t maxBytes, const TTextChange& change)
 {
     const std::optional<std::string> target = EndOfLinks(path);
     if (!target)
@@ -305,18 +305,18 @@ bool RewriteFile(const std::string& path, std::int64_t maxBytes, const TextChang
     case LockFile::Outcome::Held: break;
     }
     unsigned permissions = 0;
-    const FoundText found = Find(*target, maxBytes, permissions);
+    const TFoundText found = Find(*target, maxBytes, permissions);
     const std::optional<std::string> text = change(found);
     if (!text)
         return false;
     const mode_t keptBits = static_cast<mode_t>(permissions);
-    switch (Replace(*target, *text, found.state == FoundText::Read ? &keptBits : nullptr)) {
+    switch (Replace(*target, *text, found.state == TFoundText::State::Read ? &keptBits : nullptr)) {
     case Replacement::Done: return true;
     case Replacement::Failed: return false;
     case Replacement::NoTemporaryFile:
-        return found.state == FoundText::Read && RewriteInPlace(*target, maxBytes, change);
+        return found.state == TFoundText::State::Read && RewriteInPlace(*target, maxBytes, change);
     }
     return false;
 }
 
-void SetRewriteStepHook(std::function<int(RewriteStep)> hook) { stepHook = std::move(hook); }
+void SetRewriteStepHook(std::function<int(TRewriteStep)> hook) { stepHook = std::move(hook); }

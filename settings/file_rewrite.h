@@ -16,18 +16,18 @@
 #include <string>
 
 // The file as a rewrite finds it under the lock.
-struct FoundText {
-    enum State {
+struct TFoundText {
+    enum class State {
         Missing,     // nothing by that name yet
         Read,        // `text` holds all of it
         Unreadable,  // not a regular file, over the size limit, or not readable
     };
-    State state = Missing;
+    State state = State::Missing;
     std::string text;
 };
 
 // The new text for what was found, or nothing to leave the file as it is.
-using TextChange = std::function<std::optional<std::string>(const FoundText& found)>;
+using TTextChange = std::function<std::optional<std::string>(const TFoundText& found)>;
 
 // Reads the file at `path` under the lock (a file over `maxBytes` counts as
 // unreadable), asks `change` for its new text and puts that in place. Returns
@@ -35,10 +35,10 @@ using TextChange = std::function<std::optional<std::string>(const FoundText& fou
 // nothing, or when the write failed, and the file then holds its earlier text
 // whole. A replaced file keeps its permission bits; a new one is made with
 // 0644, less the umask.
-bool RewriteFile(const std::string& path, std::int64_t maxBytes, const TextChange& change);
+bool RewriteFile(const std::string& path, std::int64_t maxBytes, const TTextChange& change);
 
 // For tests: the steps of a rewrite that a test may make fail, or wait at.
-enum class RewriteStep {
+enum class TRewriteStep {
     LockBusy,  // another writer holds the lock; the result is not used
     Write,     // the new text is written
     Sync,      // it is flushed to the disk
@@ -46,4 +46,4 @@ enum class RewriteStep {
 };
 // Called before each step; a result other than 0 makes the step fail with that
 // errno. None is set in the program.
-void SetRewriteStepHook(std::function<int(RewriteStep)> hook);
+void SetRewriteStepHook(std::function<int(TRewriteStep)> hook);

@@ -71,7 +71,7 @@ std::string GetProfileStringFromText(std::string text, const std::string& sectio
 std::string ReadProfileText(const std::string& path)
 {
     std::string text;
-    if (ReadWholeFile(path, text, kMaxProfileFileSize) != WholeFileStatus::Read)
+    if (ReadWholeFile(path, text, kMaxProfileFileSize) != TWholeFileStatus::Read)
         return {};
     return text;
 }
@@ -82,15 +82,15 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
     return GetProfileStringFromText(ReadProfileText(path), section, key, fallback);
 }
 
-bool WritePrivateProfileStrings(const std::vector<ProfileEdit>& edits, const std::string& path)
+bool WritePrivateProfileStrings(const std::vector<TProfileEdit>& edits, const std::string& path)
 {
     if (edits.empty())
         return true;
-    return RewriteFile(path, kMaxProfileFileSize, [&edits](const FoundText& found) -> std::optional<std::string> {
-        if (found.state == FoundText::Unreadable || !IsEightBitText(found.text))
+    return RewriteFile(path, kMaxProfileFileSize, [&edits](const TFoundText& found) -> std::optional<std::string> {
+        if (found.state == TFoundText::State::Unreadable || !IsEightBitText(found.text))
             return std::nullopt;
         std::string text = found.text;
-        for (const ProfileEdit& edit : edits) {
+        for (const TProfileEdit& edit : edits) {
             std::optional<std::string> edited = ProfileTextWithValue(std::move(text), edit.section, edit.key, edit.value);
             if (!edited)
                 return std::nullopt;

@@ -31,7 +31,7 @@ std::string GetProfileStringFromText(std::string text, const std::string& sectio
                                      const std::string& fallback);
 
 // One value to set.
-struct ProfileEdit {
+struct TProfileEdit {
     std::string section;
     std::string key;
     std::string value;
@@ -48,7 +48,7 @@ struct ProfileEdit {
 // read as text: one that cannot be read or is over the size limit, and one
 // that starts with a UTF-16 mark or holds NUL bytes, which a rewrite would
 // mangle.
-bool WritePrivateProfileStrings(const std::vector<ProfileEdit>& edits, const std::string& path);
+bool WritePrivateProfileStrings(const std::vector<TProfileEdit>& edits, const std::string& path);
 
 // One value, as above.
 bool WritePrivateProfileString(const std::string& section, const std::string& key,

@@ -27,7 +27,7 @@ std::size_t TextBegin(std::string_view text) { return text.substr(0, kUtf8Mark.s
 // What the reader takes from the text, in order. Every item ends at a line
 // break or at the end of the text.
 struct Item {
-    enum Kind { Header, UnclosedHeader, Entry } kind;
+    enum class Kind { Header, UnclosedHeader, Entry } kind;
     std::size_t lineBegin;  // entries: where the key's line begins
     std::size_t end;        // the line break after the item, or the text's end
     std::string_view name;  // the section of a header, the key of an entry
@@ -67,7 +67,7 @@ std::vector<Item> Scan(std::string_view text)
             while (pos < n && text[pos] != ']' && !IsBreak(text[pos]))
                 ++pos;
             if (pos == n || text[pos] != ']') {
-                Item unclosed{Item::UnclosedHeader, nameBegin, pos, {}, {}};
+                Item unclosed{Item::Kind::UnclosedHeader, nameBegin, pos, {}, {}};
                 unclosed.endsInsideHeader = nameBegin == n;
                 items.push_back(unclosed);
                 continue;
@@ -76,7 +76,7 @@ std::vector<Item> Scan(std::string_view text)
             while (nameEnd > nameBegin && IsSpace(text[nameEnd - 1]))
                 --nameEnd;
             pos = SkipToBreak(text, pos);
-            items.push_back({Item::Header, nameBegin, pos, text.substr(nameBegin, nameEnd - nameBegin), {}});
+            items.push_back({Item::Kind::Header, nameBegin, pos, text.substr(nameBegin, nameEnd - nameBegin), {}});
             continue;
         }
         const std::size_t keyBegin = pos;
@@ -102,7 +102,7 @@ std::vector<Item> Scan(std::string_view text)
         std::size_t lineBegin = keyBegin;
         while (lineBegin > begin && !IsBreak(text[lineBegin - 1]))
             --lineBegin;
-        items.push_back({Item::Entry, lineBegin, pos, text.substr(keyBegin, keyEnd - keyBegin),
+        items.push_back({Item::Kind::Entry, lineBegin, pos, text.substr(keyBegin, keyEnd - keyBegin),
                          text.substr(valueBegin, valueEnd - valueBegin)});
     }
     return items;
@@ -116,11 +116,11 @@ public:
     // Returns true when the item is an entry of the wanted section.
     bool InWanted(const Item& item)
     {
-        if (item.kind == Item::Header)
+        if (item.kind == Item::Kind::Header)
             inWanted_ = SameName(item.name, wanted_);
-        else if (item.kind == Item::UnclosedHeader)
+        else if (item.kind == Item::Kind::UnclosedHeader)
             inWanted_ = false;
-        return item.kind == Item::Entry && inWanted_;
+        return item.kind == Item::Kind::Entry && inWanted_;
     }
 
 private:
@@ -223,10 +223,10 @@ std::optional<std::string> ProfileTextWithValue(std::string text, const std::str
     bool sectionSeen = section.empty();
     const Item* anchor = nullptr;
     for (const Item& item : items) {
-        if (item.kind != Item::Entry) {
+        if (item.kind != Item::Kind::Entry) {
             if (sectionSeen)
                 break;
-            if (item.kind == Item::Header && SameName(item.name, section)) {
+            if (item.kind == Item::Kind::Header && SameName(item.name, section)) {
                 sectionSeen = true;
                 anchor = &item;
             }

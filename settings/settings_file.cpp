@@ -39,7 +39,7 @@ int32_t TSettingsFile::ReadInteger(const std::string& section, const std::string
                                    int32_t fallback) const
 {
     // ParseIntText reads hexadecimal with "$", "x" or "0x" itself.
-    const ParsedInt parsed = ParseIntText(ReadString(section, key, ""));
+    const TParsedInt parsed = ParseIntText(ReadString(section, key, ""));
     return parsed.accepted ? parsed.value : fallback;
 }
 

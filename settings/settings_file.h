@@ -39,5 +39,5 @@ public:
 private:
     std::string path_;
     mutable std::optional<std::string> text_;  // the file as the reads see it
-    std::vector<ProfileEdit> edits_;
+    std::vector<TProfileEdit> edits_;
 };

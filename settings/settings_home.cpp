@@ -4,4 +4,4 @@
 // configuration folder.
 #include "settings_location.h"
 
-const SettingsHome kSettingsHome = SettingsHome::KVADREL_SETTINGS_HOME;
+const TSettingsHome kSettingsHome = TSettingsHome::KVADREL_SETTINGS_HOME;

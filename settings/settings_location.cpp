@@ -52,9 +52,9 @@ std::string ConfigHomeSettingsFolder(const char* configHome, const char* home)
     return {};
 }
 
-std::string SettingsFolder(SettingsHome home)
+std::string SettingsFolder(TSettingsHome home)
 {
-    if (home == SettingsHome::BesideProgram) {
+    if (home == TSettingsHome::BesideProgram) {
         return GetExeDir();
     }
     std::string folder = ConfigHomeSettingsFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
@@ -73,7 +73,7 @@ std::string SettingsFilePath() { return SettingsFolder(kSettingsHome) + "/Kvadre
 std::string SettingsFilePathToWrite()
 {
     const std::string folder = SettingsFolder(kSettingsHome);
-    if (kSettingsHome == SettingsHome::ConfigHome) {
+    if (kSettingsHome == TSettingsHome::ConfigHome) {
         MakePrivateFolders(folder);
     }
     return folder + "/Kvadrel.ini";

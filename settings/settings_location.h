@@ -8,15 +8,15 @@
 // when it is linked (settings_home.cpp), never guessed from where it lies.
 #include <string>
 
-enum class SettingsHome { BesideProgram, ConfigHome };
+enum class TSettingsHome { BesideProgram, ConfigHome };
 
 // The home this program was linked with.
-extern const SettingsHome kSettingsHome;
+extern const TSettingsHome kSettingsHome;
 
 // The folder that holds Kvadrel.ini for the given home. Throws Exception when
 // it cannot be found: the program's own path for BesideProgram (exe_dir.h),
 // a home folder for ConfigHome.
-std::string SettingsFolder(SettingsHome home);
+std::string SettingsFolder(TSettingsHome home);
 
 // This program's settings file, for reading. Throws as SettingsFolder.
 std::string SettingsFilePath();

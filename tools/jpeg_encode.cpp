@@ -115,7 +115,7 @@ QByteArray EncodeJpeg(const QImage& image, int quality, bool progressive)
                          quality,
                          progressive};
 
-    JpegErrorHandler errors{};
+    TJpegErrorHandler errors{};
     jpeg_compress_struct info{};
     info.err = InitJpegErrorHandler(errors);
     MemoryDestination destination{};

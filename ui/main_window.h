@@ -79,11 +79,11 @@ public:
     // A size field's text as the settings file held it, and as the field
     // showed it then: bytes that are no UTF-8 show as replacement characters,
     // and an untouched field gives back the bytes (settings_steps.cpp).
-    struct TStoredText {
+    struct StoredText {
         std::string bytes;
         QString shown;
     };
-    std::map<const TEdit*, TStoredText> storedTexts;
+    std::map<const TEdit*, StoredText> storedTexts;
 
     TWindowState state;
 

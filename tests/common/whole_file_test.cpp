@@ -50,10 +50,10 @@ TEST_F(WholeFileTest, ReadsEveryByteOfARegularFile)
         SCOPED_TRACE(content.size());
         const std::string path = Write("file", content);
         std::string text = "left over";
-        EXPECT_EQ(ReadWholeFile(path, text), WholeFileStatus::Read);
+        EXPECT_EQ(ReadWholeFile(path, text), TWholeFileStatus::Read);
         EXPECT_EQ(text, content);
         std::vector<char> bytes(3, 'x');
-        EXPECT_EQ(ReadWholeFile(path, bytes), WholeFileStatus::Read);
+        EXPECT_EQ(ReadWholeFile(path, bytes), TWholeFileStatus::Read);
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
     }
 }
@@ -67,14 +67,14 @@ TEST_F(WholeFileTest, TellsWhyAFileIsNotRead)
     std::filesystem::create_symlink(PathOf("loop"), PathOf("loop"));
     const struct {
         std::string path;
-        WholeFileStatus status;
+        TWholeFileStatus status;
     } cases[] = {
-        {PathOf("missing"), WholeFileStatus::Missing},
-        {PathOf("plain/below"), WholeFileStatus::Missing},  // a part of the path is no folder
-        {PathOf("folder"), WholeFileStatus::NotRegular},
-        {PathOf("pipe"), WholeFileStatus::NotRegular},
-        {PathOf("endless"), WholeFileStatus::NotRegular},
-        {PathOf("loop"), WholeFileStatus::NotOpened},
+        {PathOf("missing"), TWholeFileStatus::Missing},
+        {PathOf("plain/below"), TWholeFileStatus::Missing},  // a part of the path is no folder
+        {PathOf("folder"), TWholeFileStatus::NotRegular},
+        {PathOf("pipe"), TWholeFileStatus::NotRegular},
+        {PathOf("endless"), TWholeFileStatus::NotRegular},
+        {PathOf("loop"), TWholeFileStatus::NotOpened},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -105,7 +105,7 @@ TEST_F(WholeFileTest, WhatIsNotARegularFileIsNeverOpened)
     for (const std::string& path : {pipe, PathOf("link to pipe")}) {
         SCOPED_TRACE(path);
         std::string bytes;
-        EXPECT_EQ(ReadWholeFile(path, bytes), WholeFileStatus::NotRegular);
+        EXPECT_EQ(ReadWholeFile(path, bytes), TWholeFileStatus::NotRegular);
         EXPECT_EQ(read(watch, events, sizeof events), -1) << "the pipe was opened";
     }
     close(watch);
@@ -115,9 +115,9 @@ TEST_F(WholeFileTest, AFileOverTheLimitIsRefusedAndOneAtItIsRead)
 {
     const std::string path = Write("ten", "0123456789");
     std::string bytes;
-    EXPECT_EQ(ReadWholeFile(path, bytes, 9), WholeFileStatus::TooLarge);
+    EXPECT_EQ(ReadWholeFile(path, bytes, 9), TWholeFileStatus::TooLarge);
     EXPECT_EQ(bytes, "");
-    EXPECT_EQ(ReadWholeFile(path, bytes, 10), WholeFileStatus::Read);
+    EXPECT_EQ(ReadWholeFile(path, bytes, 10), TWholeFileStatus::Read);
     EXPECT_EQ(bytes, "0123456789");
 }
 
@@ -129,7 +129,7 @@ TEST_F(WholeFileTest, GivesThePermissionBitsOfTheFileItRead)
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
         unsigned permissions = 0;
         std::string bytes;
-        EXPECT_EQ(ReadWholeFile(path, bytes, kNoFileSizeLimit, &permissions), WholeFileStatus::Read);
+        EXPECT_EQ(ReadWholeFile(path, bytes, kNoFileSizeLimit, &permissions), TWholeFileStatus::Read);
         EXPECT_EQ(permissions, mode);
     }
 }

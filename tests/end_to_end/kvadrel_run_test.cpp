@@ -38,7 +38,7 @@ public:
     std::set<std::string> Names() const { return folder_.Names(); }
 
 private:
-    ScratchFolder folder_{"run"};
+    TScratchFolder folder_{"run"};
 };
 
 // A file whose every value the program either keeps or writes in its own

@@ -59,7 +59,7 @@ protected:
         return TRunAs{PlainUser(), PlainGroup()};
     }
 
-    ScratchFolder folder{"settings-run"};
+    TScratchFolder folder{"settings-run"};
 };
 
 // Two copies that end at the same moment each put all their values into the
@@ -99,7 +99,7 @@ TEST_F(SettingsRun, AFileTheUserMayWriteInAFolderTheyMayNotIsSaved)
     const std::string given = SettingsWith(400, "/mat.jpg");
     WriteFileBytes(Settings(), given);
     ASSERT_EQ(chown(Settings().c_str(), PlainUser(), PlainGroup()), 0);
-    const ModeForTest closed(folder.Path().string(), 0555);
+    const TModeForTest closed(folder.Path().string(), 0555);
     ASSERT_TRUE(closed.Set());
     struct stat before {};
     ASSERT_EQ(stat(Settings().c_str(), &before), 0);
@@ -123,12 +123,12 @@ TEST_F(SettingsRun, ALockOnTheFolderDoesNotStopTheSave)
 {
     if (!PlainUserAvailable())
         GTEST_SKIP() << kNeedsPlainUser;
-    const ModeForTest reach(folder.Path().string(), 0755);
+    const TModeForTest reach(folder.Path().string(), 0755);
     ASSERT_TRUE(reach.Set());
     int locked[2], release[2];
     ASSERT_EQ(pipe(locked), 0);
     ASSERT_EQ(pipe(release), 0);
-    PlainUserChild holder([&] {
+    TPlainUserChild holder([&] {
         const int fd = open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY);
         if (fd < 0 || flock(fd, LOCK_SH) != 0)
             return false;

@@ -257,7 +257,7 @@ public:
     fs::path Output() const { return folder_.Path() / "output.txt"; }
 
 private:
-    ScratchFolder folder_{"window-run"};
+    TScratchFolder folder_{"window-run"};
 };
 
 // A weston of the test's own, on its headless backend: no screen, no input
@@ -304,7 +304,7 @@ public:
 
 private:
     static constexpr const char* kSocket = "kvadrel-test";
-    ScratchFolder runtime_{"wayland"};
+    TScratchFolder runtime_{"wayland"};
     std::optional<Process> weston_;  // goes before its folder
 };
 

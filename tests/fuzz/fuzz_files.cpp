@@ -9,7 +9,7 @@
 const std::string& FuzzFolder()
 {
     // Removed with the rest of the statics when the run exits.
-    static const ScratchFolder folder("fuzz", TScratchPlace::Memory);
+    static const TScratchFolder folder("fuzz", TScratchPlace::Memory);
     static const std::string path = [] {
         if (!folder.Made()) {
             std::perror("mkdtemp");

@@ -45,14 +45,14 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void CheckParse(std::string_view text)
 {
-    const ParsedInt parsed = ParseIntText(text);
+    const TParsedInt parsed = ParseIntText(text);
     const std::string quoted = "\"" + std::string(text) + "\"";
-    const ParsedInt blank = ParseIntText(" " + std::string(text));
+    const TParsedInt blank = ParseIntText(" " + std::string(text));
     Require(blank.value == parsed.value && blank.accepted == parsed.accepted, "leading blanks are skipped", quoted);
     Require(!ParseIntText(std::string(text) + "z").accepted, "a text with a letter after it is not accepted whole",
             quoted);
     if (parsed.accepted) {
-        const ParsedInt again = ParseIntText(IntToText(parsed.value));
+        const TParsedInt again = ParseIntText(IntToText(parsed.value));
         Require(again.accepted && again.value == parsed.value, "an accepted value's text reads back", quoted);
     }
 }
@@ -67,7 +67,7 @@ void CheckIntText(int32_t value)
             "digits without leading zeros", detail);
     for (size_t i = first; i < text.size(); ++i)
         Require(IsDigit(text[i]), "only digits after the sign", detail);
-    const ParsedInt parsed = ParseIntText(text);
+    const TParsedInt parsed = ParseIntText(text);
     Require(parsed.accepted && parsed.value == value, "the text reads back", detail);
 }
 

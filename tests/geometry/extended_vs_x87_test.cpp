@@ -41,13 +41,13 @@ const int32_t kEdgeInts[] = {INT32_MIN, INT32_MIN + 1, -65536, -2, -1, 0, 1, 2, 
 
 // ---- exact conversions between the two formats ----
 
-ExtendedParts SplitX87(long double finite)
+TExtendedParts SplitX87(long double finite)
 {
     if (finite == 0)
-        return ExtendedParts{false, 0, 0};
+        return TExtendedParts{false, 0, 0};
     int exponent = 0;
     const long double fraction = std::frexp(std::fabs(finite), &exponent);
-    return ExtendedParts{finite < 0, static_cast<uint64_t>(std::ldexp(fraction, 64)), exponent - 64};
+    return TExtendedParts{finite < 0, static_cast<uint64_t>(std::ldexp(fraction, 64)), exponent - 64};
 }
 
 Extended FromX87(long double x)
@@ -56,7 +56,7 @@ Extended FromX87(long double x)
         return std::numeric_limits<Extended>::quiet_NaN();
     if (std::isinf(x))
         return x < 0 ? -std::numeric_limits<Extended>::infinity() : std::numeric_limits<Extended>::infinity();
-    const ExtendedParts parts = SplitX87(x);
+    const TExtendedParts parts = SplitX87(x);
     const Extended magnitude = MakeExtended(parts.significand, parts.exponent);
     return std::signbit(x) ? Extended(-magnitude) : magnitude;
 }
@@ -74,7 +74,7 @@ std::string Describe(const Extended& x)
         return "nan";
     if (isinf(x))
         return x < 0 ? "-inf" : "inf";
-    const ExtendedParts parts = SplitExtended(x);
+    const TExtendedParts parts = SplitExtended(x);
     char text[64];
     std::snprintf(text, sizeof text, "%s0x%016llxp%d", signbit(x) ? "-" : "",
                   static_cast<unsigned long long>(parts.significand), parts.exponent);
@@ -94,8 +94,8 @@ bool SameBits(const Extended& ours, long double oracle)
         return std::isnan(oracle) && isnan(ours);
     if (std::isinf(oracle) || isinf(ours))
         return std::isinf(oracle) && isinf(ours) && (oracle < 0) == (ours < 0);
-    const ExtendedParts a = SplitExtended(ours);
-    const ExtendedParts b = SplitX87(oracle);
+    const TExtendedParts a = SplitExtended(ours);
+    const TExtendedParts b = SplitX87(oracle);
     return a.significand == b.significand && a.exponent == b.exponent &&
            static_cast<bool>(signbit(ours)) == std::signbit(oracle);
 }
@@ -235,7 +235,7 @@ TEST(ExtendedAgainstX87, PlacesTheOpeningAsBefore)
         for (const TVerticalPlacement placement :
              {TVerticalPlacement::GoldenSection, TVerticalPlacement::TopEqualsSides, TVerticalPlacement::Centred}) {
             const TOpeningPlacement ours = PlaceOpening(matWidth, matHeight, openingWidth, openingHeight, placement);
-            const x87::Placement oracle =
+            const x87::TPlacement oracle =
                 x87::PlaceOpening(matWidth, matHeight, openingWidth, openingHeight, placement);
             positions.Expect(ours.top, oracle.top, input);
             positions.Expect(ours.left, oracle.left, input);

@@ -62,7 +62,7 @@ TEST(ParseIntText, ReadsSizeFieldsLeniently)
         {"\xC3\xA6", 0, false},
     };
     for (const ParseCase& c : cases) {
-        const ParsedInt parsed = ParseIntText(c.text);
+        const TParsedInt parsed = ParseIntText(c.text);
         EXPECT_EQ(parsed.value, c.value) << '"' << c.text << '"';
         EXPECT_EQ(parsed.accepted, c.accepted) << '"' << c.text << '"';
     }
@@ -70,7 +70,7 @@ TEST(ParseIntText, ReadsSizeFieldsLeniently)
 
 TEST(ParseIntText, StopsAtAnEmbeddedNulByte)
 {
-    const ParsedInt parsed = ParseIntText(std::string_view("12\0" "3", 4));
+    const TParsedInt parsed = ParseIntText(std::string_view("12\0" "3", 4));
     EXPECT_EQ(parsed.value, 12);
     EXPECT_FALSE(parsed.accepted);
 }
@@ -87,7 +87,7 @@ TEST(IntToText, WritesPlainDecimalDigits)
 TEST(IntToText, ReadsBackThroughParseIntText)
 {
     for (int32_t v : {0, 1, -1, 9, 10, -10, 123456789, INT32_MAX, INT32_MIN, INT32_MIN + 1}) {
-        const ParsedInt parsed = ParseIntText(IntToText(v));
+        const TParsedInt parsed = ParseIntText(IntToText(v));
         EXPECT_EQ(parsed.value, v);
         EXPECT_TRUE(parsed.accepted) << v;
     }

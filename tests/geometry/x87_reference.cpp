@@ -121,14 +121,14 @@ int32_t RoundEven(long double x)
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
 }
 
-Placement PlaceOpening(int32_t matWidth, int32_t matHeight, int32_t openingWidth, int32_t openingHeight,
+TPlacement PlaceOpening(int32_t matWidth, int32_t matHeight, int32_t openingWidth, int32_t openingHeight,
                        TVerticalPlacement placement)
 {
     const int32_t horizontalSpare = WrapSub(matWidth, openingWidth);
     const int32_t verticalSpare = WrapSub(matHeight, openingHeight);
     const long double side = static_cast<long double>(horizontalSpare) / 2.0L;
 
-    Placement result{};
+    TPlacement result{};
     result.left = RoundEven(side);
     result.sideMargin = side;
     switch (placement) {

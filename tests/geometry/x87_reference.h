@@ -18,14 +18,14 @@ constexpr bool kLongDoubleIsX87 = std::numeric_limits<long double>::radix == 2 &
 std::string FixedToText(long double x, int width, int decimals);
 int32_t RoundEven(long double x);
 
-struct Placement {
+struct TPlacement {
     int32_t top;
     int32_t left;
     long double topMargin;
     long double bottomMargin;
     long double sideMargin;
 };
-Placement PlaceOpening(int32_t matWidth, int32_t matHeight, int32_t openingWidth, int32_t openingHeight,
+TPlacement PlaceOpening(int32_t matWidth, int32_t matHeight, int32_t openingWidth, int32_t openingHeight,
                        TVerticalPlacement placement);
 
 }  // namespace x87

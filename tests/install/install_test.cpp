@@ -138,7 +138,7 @@ protected:
     // Starts the program from the home folder and ends it as a session ends it.
     bool RunProgram() const { return RunUntilTerminated({program.string()}, UserEnvironment(), home.string()); }
 
-    ScratchFolder scratch{"install"};
+    TScratchFolder scratch{"install"};
     const fs::path home = scratch.Path() / "home";
     const fs::path dataHome = scratch.Path() / "data home $HOME";
     const fs::path dataFolder = dataHome / "kvadrel";
@@ -321,7 +321,7 @@ TEST_F(UserInstall, AnInstallOverTheEarlierLayoutCarriesItsSettingsOverOnce)
 // finds on its PATH.
 TEST(PackageInstall, PutsTheProgramInBinAndTheRestUnderShare)
 {
-    ScratchFolder scratch{"install"};
+    TScratchFolder scratch{"install"};
     ASSERT_FALSE(scratch.Path().empty());
     const fs::path stage = scratch.Path() / "stage";
     const TOutcome install = RunToEnd({KVADREL_CMAKE, "--install", KVADREL_BUILD_DIR, "--prefix", "/usr"},

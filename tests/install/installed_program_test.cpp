@@ -127,7 +127,7 @@ protected:
                             {"QT_QPA_PLATFORM", "offscreen"}});
     }
 
-    ScratchFolder scratch{"installed"};
+    TScratchFolder scratch{"installed"};
     const fs::path prefix = scratch.Path() / "prefix";
     const fs::path program = prefix / "bin" / "kvadrel";
     const fs::path home = scratch.Path() / "home";
@@ -230,7 +230,7 @@ TEST_F(InstalledProgram, RunByRootKeepsTheSettingsInRootsHome)
 // settings beside itself, whatever the configuration home.
 TEST(BuildFolderProgram, KeepsItsSettingsBesideItself)
 {
-    ScratchFolder scratch{"installed"};
+    TScratchFolder scratch{"installed"};
     ASSERT_TRUE(scratch.Made());
     const fs::path folder = scratch.Path() / "copy";
     const fs::path home = scratch.Path() / "home";

@@ -66,7 +66,7 @@ private:
 
 TEST(ExeDir, IsEverythingBeforeTheLastSlashOfTheLinkedPath)
 {
-    ScratchFolder folder{"settings"};
+    TScratchFolder folder{"settings"};
     ASSERT_TRUE(folder.Made());
     struct Case {
         const char* target;
@@ -93,7 +93,7 @@ TEST(ExeDir, IsEverythingBeforeTheLastSlashOfTheLinkedPath)
 // says so instead of falling back on "/Kvadrel.ini".
 TEST(ExeDir, APathThatCannotBeHadIsAnError)
 {
-    ScratchFolder folder{"settings"};
+    TScratchFolder folder{"settings"};
     ASSERT_TRUE(folder.Made());
     folder.Write("plain", "not a link");
     const std::string links[] = {folder.File("missing"), folder.File("plain")};

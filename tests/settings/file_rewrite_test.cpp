@@ -97,7 +97,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(folder.Made()); }
     void TearDown() override { SetRewriteStepHook(nullptr); }
 
-    ScratchFolder folder{"settings"};
+    TScratchFolder folder{"settings"};
 };
 
 // Writers take turns also in a folder they may write but not read, where no
@@ -112,14 +112,14 @@ TEST_F(RewriteTest, AWriterWaitsForTheOneBeforeItInAFolderItCannotRead)
     const std::string path = shared + "/Kvadrel.ini";
     ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
     {
-        const ModeForTest reach(folder.Path(), 0711);
-        const ModeForTest writeOnly(shared, 0333);
+        const TModeForTest reach(folder.Path(), 0711);
+        const TModeForTest writeOnly(shared, 0333);
         ASSERT_TRUE(reach.Set() && writeOnly.Set());
 
         const Notice firstAtRename, firstGoesOn, secondWaits;
-        PlainUserChild first([&] {
-            SetRewriteStepHook([&](RewriteStep step) {
-                if (step == RewriteStep::Rename) {
+        TPlainUserChild first([&] {
+            SetRewriteStepHook([&](TRewriteStep step) {
+                if (step == TRewriteStep::Rename) {
                     firstAtRename.Give();
                     firstGoesOn.Wait();
                 }
@@ -128,10 +128,10 @@ TEST_F(RewriteTest, AWriterWaitsForTheOneBeforeItInAFolderItCannotRead)
             return WritePrivateProfileString("Form", "first", "1", path);
         });
         ASSERT_TRUE(firstAtRename.Wait());
-        PlainUserChild second([&] {
+        TPlainUserChild second([&] {
             bool told = false;
-            SetRewriteStepHook([&](RewriteStep step) {
-                if (step == RewriteStep::LockBusy && !told) {
+            SetRewriteStepHook([&](TRewriteStep step) {
+                if (step == TRewriteStep::LockBusy && !told) {
                     told = true;
                     secondWaits.Give();
                 }
@@ -159,12 +159,12 @@ TEST_F(RewriteTest, ThreeWritersInAFolderTheyCannotReadLoseNothing)
     const std::string path = shared + "/Kvadrel.ini";
     ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
     {
-        const ModeForTest reach(folder.Path(), 0711);
-        const ModeForTest writeOnly(shared, 0333);
+        const TModeForTest reach(folder.Path(), 0711);
+        const TModeForTest writeOnly(shared, 0333);
         ASSERT_TRUE(reach.Set() && writeOnly.Set());
-        std::vector<std::unique_ptr<PlainUserChild>> writers;
+        std::vector<std::unique_ptr<TPlainUserChild>> writers;
         for (int w = 0; w < kWriters; ++w) {
-            writers.push_back(std::make_unique<PlainUserChild>([w, &path] {
+            writers.push_back(std::make_unique<TPlainUserChild>([w, &path] {
                 bool all = true;
                 for (int k = 0; k < kKeys; ++k)
                     all = WritePrivateProfileString("Form", "k" + std::to_string(w) + "_" + std::to_string(k),
@@ -190,10 +190,10 @@ TEST_F(RewriteTest, ALockOnTheFolderHoldsUpNoWrite)
 {
     if (!PlainUserAvailable())
         GTEST_SKIP() << kNeedsPlainUser;
-    const ModeForTest reach(folder.Path(), 0755);
+    const TModeForTest reach(folder.Path(), 0755);
     ASSERT_TRUE(reach.Set());
     const Notice locked, release;
-    PlainUserChild holder([&] {
+    TPlainUserChild holder([&] {
         const int fd = open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY);
         if (fd < 0 || flock(fd, LOCK_SH) != 0)
             return false;
@@ -205,8 +205,8 @@ TEST_F(RewriteTest, ALockOnTheFolderHoldsUpNoWrite)
     const std::string path = folder.File("Kvadrel.ini");
     struct stat lock {};
     bool lockSeen = false;
-    SetRewriteStepHook([&](RewriteStep step) {
-        if (step == RewriteStep::Rename)
+    SetRewriteStepHook([&](TRewriteStep step) {
+        if (step == TRewriteStep::Rename)
             lockSeen = lstat((path + ".lock").c_str(), &lock) == 0;
         return 0;
     });
@@ -297,8 +297,8 @@ TEST_F(RewriteTest, AFileInAFolderThatTakesNoNewFileIsRewrittenInPlace)
          false},
         {"the flush fails", 0640,
          [] {
-             SetRewriteStepHook([failed = false](RewriteStep step) mutable {
-                 if (step != RewriteStep::Sync || failed)
+             SetRewriteStepHook([failed = false](TRewriteStep step) mutable {
+                 if (step != TRewriteStep::Sync || failed)
                      return 0;
                  failed = true;
                  return EIO;
@@ -310,7 +310,7 @@ TEST_F(RewriteTest, AFileInAFolderThatTakesNoNewFileIsRewrittenInPlace)
     const std::string admin = folder.File("admin");
     const std::string path = admin + "/Kvadrel.ini";
     ASSERT_EQ(mkdir(admin.c_str(), 0755), 0);
-    const ModeForTest reach(folder.Path(), 0711);
+    const TModeForTest reach(folder.Path(), 0711);
     ASSERT_TRUE(reach.Set());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,7 +319,7 @@ TEST_F(RewriteTest, AFileInAFolderThatTakesNoNewFileIsRewrittenInPlace)
         ASSERT_EQ(chmod(path.c_str(), c.fileMode), 0);
         const struct stat before = StatOf(path);
         {
-            const ModeForTest closed(admin, 0555);
+            const TModeForTest closed(admin, 0555);
             ASSERT_TRUE(closed.Set());
             EXPECT_TRUE(AsPlainUser([&] {
                 c.trouble();
@@ -334,7 +334,7 @@ TEST_F(RewriteTest, AFileInAFolderThatTakesNoNewFileIsRewrittenInPlace)
     }
     // And no file is made there.
     fs::remove(path);
-    const ModeForTest closed(admin, 0555);
+    const TModeForTest closed(admin, 0555);
     EXPECT_TRUE(AsPlainUser([&] { return !WritePrivateProfileString("Form", "top", "2", path); }));
     EXPECT_FALSE(fs::exists(path));
 }
@@ -344,9 +344,9 @@ TEST_F(RewriteTest, AFileInAFolderThatTakesNoNewFileIsRewrittenInPlace)
 TEST_F(RewriteTest, AStepThatFailsLeavesTheOldFileAndNoTemporaryFile)
 {
     const std::string path = folder.File("Kvadrel.ini");
-    for (const RewriteStep failing : {RewriteStep::Write, RewriteStep::Sync, RewriteStep::Rename}) {
+    for (const TRewriteStep failing : {TRewriteStep::Write, TRewriteStep::Sync, TRewriteStep::Rename}) {
         SCOPED_TRACE(static_cast<int>(failing));
-        SetRewriteStepHook([failing](RewriteStep step) { return step == failing ? EIO : 0; });
+        SetRewriteStepHook([failing](TRewriteStep step) { return step == failing ? EIO : 0; });
         folder.Write("Kvadrel.ini", "[Form]\ntop=1\n");
         EXPECT_FALSE(WritePrivateProfileString("Form", "top", "2", path));
         EXPECT_EQ(folder.Read("Kvadrel.ini"), "[Form]\ntop=1\n");

@@ -35,7 +35,7 @@ protected:
         return WritePrivateProfileString(section, key, value, path);
     }
 
-    ScratchFolder folder{"settings"};
+    TScratchFolder folder{"settings"};
     const std::string path = folder.File("Kvadrel.ini");
 };
 

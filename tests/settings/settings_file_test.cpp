@@ -25,7 +25,7 @@ protected:
         settings = TSettingsFile(folder.File("Kvadrel.ini"));
     }
 
-    ScratchFolder folder{"settings"};
+    TScratchFolder folder{"settings"};
     TSettingsFile settings{folder.File("Kvadrel.ini")};
 };
 
@@ -196,8 +196,8 @@ TEST_F(SettingsFileTest, WritesGoToTheFileTogether)
     folder.Write("Kvadrel.ini", old);
     int renames = 0;
     std::string atRename;
-    SetRewriteStepHook([&](RewriteStep step) {
-        if (step == RewriteStep::Rename) {
+    SetRewriteStepHook([&](TRewriteStep step) {
+        if (step == TRewriteStep::Rename) {
             ++renames;
             atRename = folder.Read("Kvadrel.ini");
         }
@@ -225,7 +225,7 @@ TEST_F(SettingsFileTest, AFailedUpdateLeavesTheOldTextAndKeepsTheWrites)
     folder.Write("Kvadrel.ini", old);
     settings.WriteString("Pap", "bredde", "400");
     settings.WriteString("Pap", "h\xC3\xB8jde", "300");
-    SetRewriteStepHook([](RewriteStep step) { return step == RewriteStep::Rename ? EIO : 0; });
+    SetRewriteStepHook([](TRewriteStep step) { return step == TRewriteStep::Rename ? EIO : 0; });
     EXPECT_EQ(FailureOf([&] { settings.UpdateFile(); }), "Unable to write to " + folder.File("Kvadrel.ini"));
     SetRewriteStepHook(nullptr);
     EXPECT_EQ(folder.Read("Kvadrel.ini"), old);

@@ -82,12 +82,12 @@ TEST(SettingsFolder, InTheConfigHomeComesFromTheEnvironment)
     {
         VariableDuringTest config("XDG_CONFIG_HOME", "/srv/config");
         VariableDuringTest home("HOME", "/home/ane");
-        EXPECT_EQ(SettingsFolder(SettingsHome::ConfigHome), "/srv/config/kvadrel");
+        EXPECT_EQ(SettingsFolder(TSettingsHome::ConfigHome), "/srv/config/kvadrel");
     }
     {
         VariableDuringTest config("XDG_CONFIG_HOME", "");
         VariableDuringTest home("HOME", "/home/ane");
-        EXPECT_EQ(SettingsFolder(SettingsHome::ConfigHome), "/home/ane/.config/kvadrel");
+        EXPECT_EQ(SettingsFolder(TSettingsHome::ConfigHome), "/home/ane/.config/kvadrel");
     }
 }
 
@@ -103,7 +103,7 @@ TEST(SettingsFolder, WithoutAHomeTakesTheUsersHomeFromThePasswordDatabase)
         SCOPED_TRACE(unusable ? unusable : "(unset)");
         VariableDuringTest config("XDG_CONFIG_HOME", nullptr);
         VariableDuringTest home("HOME", unusable);
-        EXPECT_EQ(SettingsFolder(SettingsHome::ConfigHome), expected);
+        EXPECT_EQ(SettingsFolder(TSettingsHome::ConfigHome), expected);
     }
 }
 
@@ -115,7 +115,7 @@ mode_t ModeOf(const fs::path& path)
 
 TEST(MakePrivateFolders, MakesEachMissingFolderForTheUserAlone)
 {
-    ScratchFolder folder{"settings"};
+    TScratchFolder folder{"settings"};
     ASSERT_TRUE(folder.Made());
     const fs::path top = folder.File("home");
     fs::create_directory(top);
@@ -136,7 +136,7 @@ TEST(MakePrivateFolders, MakesEachMissingFolderForTheUserAlone)
 
 TEST(MakePrivateFolders, FailsWhereAFileStandsInTheWay)
 {
-    ScratchFolder folder{"settings"};
+    TScratchFolder folder{"settings"};
     ASSERT_TRUE(folder.Made());
     folder.Write(".config", "not a folder");
     EXPECT_FALSE(MakePrivateFolders(folder.File(".config/kvadrel")));

@@ -37,7 +37,7 @@ bool PlainUserAvailable()
     return available;
 }
 
-PlainUserChild::PlainUserChild(const std::function<bool()>& work)
+TPlainUserChild::TPlainUserChild(const std::function<bool()>& work)
 {
     const uid_t user = PlainUser();
     const gid_t group = PlainGroup();
@@ -49,7 +49,7 @@ PlainUserChild::PlainUserChild(const std::function<bool()>& work)
     }
 }
 
-PlainUserChild::~PlainUserChild()
+TPlainUserChild::~TPlainUserChild()
 {
     if (pid_ > 0 && !ended_) {
         kill(pid_, SIGKILL);
@@ -57,7 +57,7 @@ PlainUserChild::~PlainUserChild()
     }
 }
 
-bool PlainUserChild::Succeeded()
+bool TPlainUserChild::Succeeded()
 {
     if (pid_ <= 0 || ended_)
         return false;
@@ -68,9 +68,9 @@ bool PlainUserChild::Succeeded()
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool AsPlainUser(const std::function<bool()>& work) { return PlainUserChild(work).Succeeded(); }
+bool AsPlainUser(const std::function<bool()>& work) { return TPlainUserChild(work).Succeeded(); }
 
-ModeForTest::ModeForTest(std::string path, mode_t mode) : path_(std::move(path))
+TModeForTest::TModeForTest(std::string path, mode_t mode) : path_(std::move(path))
 {
     struct stat info {};
     if (stat(path_.c_str(), &info) != 0)
@@ -79,7 +79,7 @@ ModeForTest::ModeForTest(std::string path, mode_t mode) : path_(std::move(path))
     set_ = chmod(path_.c_str(), mode) == 0;
 }
 
-ModeForTest::~ModeForTest()
+TModeForTest::~TModeForTest()
 {
     if (set_)
         chmod(path_.c_str(), old_);

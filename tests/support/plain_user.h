@@ -19,12 +19,12 @@ gid_t PlainGroup();
 // `work` in a child process of the plain user. The child leaves as soon as
 // the work returns, without the test framework; one still running when this
 // goes is killed.
-class PlainUserChild {
+class TPlainUserChild {
 public:
-    explicit PlainUserChild(const std::function<bool()>& work);
-    ~PlainUserChild();
-    PlainUserChild(const PlainUserChild&) = delete;
-    PlainUserChild& operator=(const PlainUserChild&) = delete;
+    explicit TPlainUserChild(const std::function<bool()>& work);
+    ~TPlainUserChild();
+    TPlainUserChild(const TPlainUserChild&) = delete;
+    TPlainUserChild& operator=(const TPlainUserChild&) = delete;
 
     // Waits for the child: true when its work returned true.
     bool Succeeded();
@@ -40,12 +40,12 @@ bool AsPlainUser(const std::function<bool()>& work);
 
 // Sets a path's permission bits, and gives them back when it goes, so that a
 // scratch folder made unwritable can still be removed.
-class ModeForTest {
+class TModeForTest {
 public:
-    ModeForTest(std::string path, mode_t mode);
-    ~ModeForTest();
-    ModeForTest(const ModeForTest&) = delete;
-    ModeForTest& operator=(const ModeForTest&) = delete;
+    TModeForTest(std::string path, mode_t mode);
+    ~TModeForTest();
+    TModeForTest(const TModeForTest&) = delete;
+    TModeForTest& operator=(const TModeForTest&) = delete;
 
     bool Set() const { return set_; }
 

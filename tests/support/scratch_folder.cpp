@@ -23,7 +23,7 @@ bool WriteFileBytes(const fs::path& path, std::string_view bytes)
     return !out.fail();
 }
 
-ScratchFolder::ScratchFolder(const std::string& purpose, TScratchPlace place)
+TScratchFolder::TScratchFolder(const std::string& purpose, TScratchPlace place)
 {
     std::string base;
     if (place == TScratchPlace::Memory && access("/dev/shm", W_OK) == 0) {
@@ -39,14 +39,14 @@ ScratchFolder::ScratchFolder(const std::string& purpose, TScratchPlace place)
         path_ = fs::canonical(name.data());
 }
 
-ScratchFolder::~ScratchFolder()
+TScratchFolder::~TScratchFolder()
 {
     std::error_code ignored;
     if (!path_.empty())
         fs::remove_all(path_, ignored);
 }
 
-std::set<std::string> ScratchFolder::Names() const
+std::set<std::string> TScratchFolder::Names() const
 {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(path_))
@@ -54,7 +54,7 @@ std::set<std::string> ScratchFolder::Names() const
     return names;
 }
 
-std::set<std::string> ScratchFolder::Tree() const
+std::set<std::string> TScratchFolder::Tree() const
 {
     std::set<std::string> tree;
     for (const auto& entry : fs::recursive_directory_iterator(path_)) {

@@ -17,13 +17,13 @@ enum class TScratchPlace {
     Memory,      // /dev/shm where it may be written, where fsync costs nothing; else as TempFolder
 };
 
-class ScratchFolder {
+class TScratchFolder {
 public:
     // Named <place>/kvadrel-<purpose>-XXXXXX, by its resolved path.
-    explicit ScratchFolder(const std::string& purpose, TScratchPlace place = TScratchPlace::TempFolder);
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    explicit TScratchFolder(const std::string& purpose, TScratchPlace place = TScratchPlace::TempFolder);
+    ~TScratchFolder();
+    TScratchFolder(const TScratchFolder&) = delete;
+    TScratchFolder& operator=(const TScratchFolder&) = delete;
 
     bool Made() const { return !path_.empty(); }
     const std::filesystem::path& Path() const { return path_; }

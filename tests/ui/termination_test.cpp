@@ -79,7 +79,7 @@ protected:
         emit static_cast<QGuiApplication*>(qApp)->commitDataRequest(*qApp->findChild<QSessionManager*>());
     }
 
-    ScratchFolder folder_{"termination"};
+    TScratchFolder folder_{"termination"};
     std::unique_ptr<TMainWindow> window;
     std::vector<std::string> errorBoxes;
     bool stuck = false;
@@ -92,8 +92,8 @@ TEST_F(TerminationTest, TheEndOfTheSessionWritesTheSettingsBeforeItsHandlerRetur
     if (!qApp->findChild<QSessionManager*>())
         GTEST_SKIP() << "Qt without session management";
     int replacements = 0;
-    SetRewriteStepHook([&replacements](RewriteStep step) {
-        replacements += step == RewriteStep::Rename;
+    SetRewriteStepHook([&replacements](TRewriteStep step) {
+        replacements += step == TRewriteStep::Rename;
         return 0;
     });
     bool writtenWhenHandled = false;

@@ -9,7 +9,7 @@
 void WindowTest::SetUp()
 {
     ASSERT_TRUE(folder_.Made());
-    PlatformSeams& seams = Seams();
+    TPlatformSeams& seams = Seams();
     seams.errorBox = [this](const QString& caption, const QString& text, bool) {
         errorBoxes << caption + QLatin1Char('|') + text;
     };

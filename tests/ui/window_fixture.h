@@ -55,5 +55,5 @@ protected:
     QString offeredFileName;
 
 private:
-    ScratchFolder folder_{"window"};
+    TScratchFolder folder_{"window"};
 };

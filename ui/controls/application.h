@@ -25,5 +25,5 @@ public:
     std::function<void()> OnTerminationRequest;
 
 private:
-    TerminationRequests terminationRequests_;
+    TTerminationRequests terminationRequests_;
 };

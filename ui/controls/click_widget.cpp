@@ -4,7 +4,7 @@
 
 #include "error_reports.h"
 
-void ClickWidget::mousePressEvent(QMouseEvent* event)
+void TClickWidget::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     if (event->button() == Qt::LeftButton)
@@ -13,9 +13,9 @@ void ClickWidget::mousePressEvent(QMouseEvent* event)
 
 // A double click arrives as press, release, double-click, release: the second
 // release is a second click.
-void ClickWidget::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void TClickWidget::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
-void ClickWidget::mouseReleaseEvent(QMouseEvent* event)
+void TClickWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
     if (event->button() != Qt::LeftButton || !pressed_)

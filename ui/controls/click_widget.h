@@ -4,9 +4,9 @@
 #include <QWidget>
 #include <functional>
 
-class ClickWidget : public QWidget {
+class TClickWidget : public QWidget {
 public:
-    explicit ClickWidget(QWidget* parent) : QWidget(parent) {}
+    explicit TClickWidget(QWidget* parent) : QWidget(parent) {}
 
     std::function<void()> OnClick;
 

@@ -77,9 +77,9 @@ protected:
 
 }  // namespace
 
-class FormWindow : public QWidget {
+class TFormWindow : public QWidget {
 public:
-    explicit FormWindow(TForm& form) : form_(form) {}
+    explicit TFormWindow(TForm& form) : form_(form) {}
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -105,7 +105,7 @@ private:
     TForm& form_;
 };
 
-TForm::TForm(const QString& caption) : window_(std::make_unique<FormWindow>(*this))
+TForm::TForm(const QString& caption) : window_(std::make_unique<TFormWindow>(*this))
 {
     window_->setWindowTitle(caption);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);

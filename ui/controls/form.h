@@ -18,7 +18,7 @@
 
 class QScrollArea;
 class QWidget;
-class FormWindow;
+class TFormWindow;
 
 class TForm : public TObject {
 public:
@@ -52,12 +52,12 @@ public:
     std::function<void()> OnClosed;
 
 private:
-    friend class FormWindow;
+    friend class TFormWindow;
     void ApplyBounds();
     void FitToScreen();
     void WindowFramed();
 
-    std::unique_ptr<FormWindow> window_;
+    std::unique_ptr<TFormWindow> window_;
     QScrollArea* scrollArea_;
     QWidget* client_;
     int32_t left_ = 0;

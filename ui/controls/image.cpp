@@ -12,9 +12,9 @@
 
 namespace {
 
-class ImageWidget : public ClickWidget {
+class ImageWidget : public TClickWidget {
 public:
-    ImageWidget(QWidget* parent, const TImage& image) : ClickWidget(parent), image_(image)
+    ImageWidget(QWidget* parent, const TImage& image) : TClickWidget(parent), image_(image)
     {
         setFocusPolicy(Qt::NoFocus);
     }
@@ -30,9 +30,9 @@ protected:
             const TGraphic& picture = *image_.Picture();
             // On a scaled screen the photo is stretched straight to the
             // screen's pixels, not to the layout's and then enlarged.
-            const PhotoLook look{picture.Orientation(), picture.ColourSpace(), devicePixelRatioF()};
+            const TPhotoLook look{picture.Orientation(), picture.ColourSpace(), devicePixelRatioF()};
             const QSize pixels = look.devicePixelRatio == 1.0 ? size() : DevicePixels(size(), look.devicePixelRatio);
-            if (PhotoScaler::CanCache(pixels)) {
+            if (TPhotoScaler::CanCache(pixels)) {
                 painter.drawImage(QPointF(0, 0), scaler_.Scaled(*bitmap, pixels, look));
             } else {
                 // Too large to keep a copy: stretch just the part being
@@ -70,7 +70,7 @@ private:
     }
 
     const TImage& image_;
-    PhotoScaler scaler_;
+    TPhotoScaler scaler_;
 };
 
 }  // namespace
@@ -80,27 +80,27 @@ QSize DevicePixels(QSize size, qreal devicePixelRatio)
     return QSize(qCeil(size.width() * devicePixelRatio), qCeil(size.height() * devicePixelRatio));
 }
 
-QTransform OrientationTransform(PhotoOrientation orientation, QSize size)
+QTransform OrientationTransform(TPhotoOrientation orientation, QSize size)
 {
     // Maps the stored picture's rectangle (size, or size transposed for a
     // quarter turn) onto the upright one of `size`.
     const qreal w = size.width(), h = size.height();
     switch (orientation) {
-    case PhotoOrientation::AsStored: break;
-    case PhotoOrientation::MirroredLeftRight: return QTransform(-1, 0, 0, 1, w, 0);
-    case PhotoOrientation::Turned180: return QTransform(-1, 0, 0, -1, w, h);
-    case PhotoOrientation::MirroredTopBottom: return QTransform(1, 0, 0, -1, 0, h);
-    case PhotoOrientation::Transposed: return QTransform(0, 1, 1, 0, 0, 0);
-    case PhotoOrientation::TurnedRight: return QTransform(0, 1, -1, 0, w, 0);
-    case PhotoOrientation::Transversed: return QTransform(0, -1, -1, 0, w, h);
-    case PhotoOrientation::TurnedLeft: return QTransform(0, -1, 1, 0, 0, h);
+    case TPhotoOrientation::AsStored: break;
+    case TPhotoOrientation::MirroredLeftRight: return QTransform(-1, 0, 0, 1, w, 0);
+    case TPhotoOrientation::Turned180: return QTransform(-1, 0, 0, -1, w, h);
+    case TPhotoOrientation::MirroredTopBottom: return QTransform(1, 0, 0, -1, 0, h);
+    case TPhotoOrientation::Transposed: return QTransform(0, 1, 1, 0, 0, 0);
+    case TPhotoOrientation::TurnedRight: return QTransform(0, 1, -1, 0, w, 0);
+    case TPhotoOrientation::Transversed: return QTransform(0, -1, -1, 0, w, h);
+    case TPhotoOrientation::TurnedLeft: return QTransform(0, -1, 1, 0, 0, h);
     }
     return QTransform();
 }
 
 TImage::TImage(QWidget* parent) : TControl(new ImageWidget(parent, *this))
 {
-    static_cast<ClickWidget*>(Widget())->OnClick = [this] {
+    static_cast<TClickWidget*>(Widget())->OnClick = [this] {
         if (OnClick)
             OnClick(this);
     };

@@ -17,7 +17,7 @@ QSize DevicePixels(QSize size, qreal devicePixelRatio);
 
 // The painter's transform that draws a stored picture upright into a
 // rectangle of `size` at the origin.
-QTransform OrientationTransform(PhotoOrientation orientation, QSize size);
+QTransform OrientationTransform(TPhotoOrientation orientation, QSize size);
 
 class TImage : public TControl {
 public:

@@ -9,9 +9,9 @@
 
 namespace {
 
-class PanelWidget : public ClickWidget {
+class PanelWidget : public TClickWidget {
 public:
-    PanelWidget(QWidget* parent, const TPanel& panel) : ClickWidget(parent), panel_(panel)
+    PanelWidget(QWidget* parent, const TPanel& panel) : TClickWidget(parent), panel_(panel)
     {
         setFocusPolicy(Qt::NoFocus);
     }
@@ -40,7 +40,7 @@ TPanel::TPanel(QWidget* parent, TBevel bevel, int bevelWidth, QPalette::ColorRol
     : TControl(new PanelWidget(parent, *this)), bevel_(bevel), bevelWidth_(bevelWidth)
 {
     color_ = Widget()->palette().color(color);
-    static_cast<ClickWidget*>(Widget())->OnClick = [this] {
+    static_cast<TClickWidget*>(Widget())->OnClick = [this] {
         if (OnClick)
             OnClick(this);
     };

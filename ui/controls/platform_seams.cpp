@@ -88,10 +88,10 @@ void OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
 
 }  // namespace
 
-PlatformSeams RealSeams() { return {ShowErrorBox, RunOpenDialog, RunColorDialog, OpenUrl}; }
+TPlatformSeams RealSeams() { return {ShowErrorBox, RunOpenDialog, RunColorDialog, OpenUrl}; }
 
-PlatformSeams& Seams()
+TPlatformSeams& Seams()
 {
-    static PlatformSeams seams = RealSeams();
+    static TPlatformSeams seams = RealSeams();
     return seams;
 }

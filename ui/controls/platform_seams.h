@@ -10,7 +10,7 @@
 class TOpenDialog;
 class TColorDialog;
 
-struct PlatformSeams {
+struct TPlatformSeams {
     // A modal box with a stop icon and an OK button; owned by the active window,
     // or by none for the report that ends the program.
     std::function<void(const QString& caption, const QString& text, bool ownedByWindow)> errorBox;
@@ -22,7 +22,7 @@ struct PlatformSeams {
 };
 
 // The seams in use; they start as the real services.
-PlatformSeams& Seams();
+TPlatformSeams& Seams();
 
 // The real services, for restoring after a test.
-PlatformSeams RealSeams();
+TPlatformSeams RealSeams();

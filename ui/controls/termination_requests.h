@@ -11,15 +11,15 @@
 #include <functional>
 #include <memory>
 
-class TerminationRequests {
+class TTerminationRequests {
 public:
     // Needs the QApplication. Takes over SIGTERM, SIGHUP and SIGINT, except
     // one that was ignored when the program started (SIGHUP under nohup);
     // gives back what was there before when it goes. One at a time.
-    explicit TerminationRequests(std::function<void()> onRequest);
-    ~TerminationRequests();
-    TerminationRequests(const TerminationRequests&) = delete;
-    TerminationRequests& operator=(const TerminationRequests&) = delete;
+    explicit TTerminationRequests(std::function<void()> onRequest);
+    ~TTerminationRequests();
+    TTerminationRequests(const TTerminationRequests&) = delete;
+    TTerminationRequests& operator=(const TTerminationRequests&) = delete;
 
 private:
     struct Watch;

@@ -84,12 +84,12 @@ void GiveBackTerminationSignals()
 
 }  // namespace
 
-struct TerminationRequests::Watch {
+struct TTerminationRequests::Watch {
     QSocketNotifier* signalNotifier = nullptr;
     QMetaObject::Connection sessionEnd;
 };
 
-TerminationRequests::TerminationRequests(std::function<void()> onRequest) : watch_(std::make_unique<Watch>())
+TTerminationRequests::TTerminationRequests(std::function<void()> onRequest) : watch_(std::make_unique<Watch>())
 {
     if (OpenTerminationPipe()) {
         TakeOverTerminationSignals();
@@ -108,7 +108,7 @@ TerminationRequests::TerminationRequests(std::function<void()> onRequest) : watc
                                           [onRequest](QSessionManager&) { Guard(onRequest); });
 }
 
-TerminationRequests::~TerminationRequests()
+TTerminationRequests::~TTerminationRequests()
 {
     QObject::disconnect(watch_->sessionEnd);
     if (watch_->signalNotifier) {

@@ -105,7 +105,7 @@ TEST(JpegLoad, RefusedHeaderThrowsLibjpegsCode)
 // The damaged files of fixtures/, each loaded and, when it loads, drawn twice.
 TEST(JpegFixtures, EachGivesAPictureOrLibjpegsCode)
 {
-    for (const JpegFixture& fixture : JpegFixtures()) {
+    for (const TJpegFixture& fixture : JpegFixtures()) {
         SCOPED_TRACE(fixture.name);
         const QByteArray bytes = ReadFixture(fixture.name);
         EXPECT_LT(bytes.size(), 1024);

@@ -10,7 +10,7 @@
 
 namespace {
 
-PhotoOrientation Read(const QByteArray& payload)
+TPhotoOrientation Read(const QByteArray& payload)
 {
     return ExifOrientation(reinterpret_cast<const uint8_t*>(payload.constData()), size_t(payload.size()));
 }
@@ -41,7 +41,7 @@ TEST(ExifOrientation, EveryValueInEitherByteOrder)
     for (bool bigEndian : {false, true})
         for (int value = 1; value <= 8; ++value) {
             SCOPED_TRACE(testing::Message() << (bigEndian ? "MM " : "II ") << value);
-            EXPECT_EQ(Read(ExifPayload(value, bigEndian)), PhotoOrientation(value));
+            EXPECT_EQ(Read(ExifPayload(value, bigEndian)), TPhotoOrientation(value));
         }
 }
 
@@ -70,8 +70,8 @@ TEST(ExifOrientation, MissingUnknownOrMalformedIsAsStored)
         {"no orientation tag", WithTiffByte(good, 8 + 2 + 12, 0x13)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Read(c.payload), PhotoOrientation::AsStored) << c.name;
-    EXPECT_EQ(Read(good), PhotoOrientation::TurnedRight); // the cases above change only what they say
+        EXPECT_EQ(Read(c.payload), TPhotoOrientation::AsStored) << c.name;
+    EXPECT_EQ(Read(good), TPhotoOrientation::TurnedRight); // the cases above change only what they say
 }
 
 // The picture's size is the upright one; the bitmap stays as stored.
@@ -81,7 +81,7 @@ TEST(JpegOrientation, SizeIsUprightAndTheBitmapAsStored)
     for (int value = 1; value <= 8; ++value) {
         SCOPED_TRACE(value);
         const auto picture = TJPEGImage::FromBytes(WithExif(stored, ExifPayload(value, value % 2 == 0)));
-        EXPECT_EQ(picture->Orientation(), PhotoOrientation(value));
+        EXPECT_EQ(picture->Orientation(), TPhotoOrientation(value));
         const bool quarter = value >= 5;
         EXPECT_EQ(picture->Width(), quarter ? 32 : 64);
         EXPECT_EQ(picture->Height(), quarter ? 64 : 32);
@@ -89,7 +89,7 @@ TEST(JpegOrientation, SizeIsUprightAndTheBitmapAsStored)
     }
     // A broken EXIF block loads as stored, without an error.
     const auto broken = TJPEGImage::FromBytes(WithExif(stored, ExifPayload(6, false).left(20)));
-    EXPECT_EQ(broken->Orientation(), PhotoOrientation::AsStored);
+    EXPECT_EQ(broken->Orientation(), TPhotoOrientation::AsStored);
     EXPECT_EQ(broken->Width(), 64);
 }
 

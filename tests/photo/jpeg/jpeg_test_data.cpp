@@ -59,7 +59,7 @@ QByteArray CmykJpeg(const QImage& rgb, J_COLOR_SPACE jpegSpace, bool adobe)
             ink[3] = adobe ? 255 : 0;
         }
     }
-    JpegErrorHandler errors{};
+    TJpegErrorHandler errors{};
     jpeg_compress_struct info{};
     info.err = InitJpegErrorHandler(errors);
     unsigned char* output = nullptr;
@@ -142,7 +142,7 @@ bool TryCompressTiny(jpeg_compress_struct* info, const uchar* pixels, TinyLayout
 QByteArray CompressTiny(TinyLayout layout, int flags)
 {
     const std::vector<uchar> pixels(size_t(64 * layout.components), 128);
-    JpegErrorHandler errors{};
+    TJpegErrorHandler errors{};
     jpeg_compress_struct info{};
     info.err = InitJpegErrorHandler(errors);
     unsigned char* output = nullptr;
@@ -162,7 +162,7 @@ QByteArray TinyJpeg(int width, int height, int flags)
 {
     QByteArray jpeg = CompressTiny(LayoutOf(flags), flags);
     if (flags & kTinyFirstScanOnly) {
-        for (const JpegSegment& segment : JpegSegments(jpeg))
+        for (const TJpegSegment& segment : JpegSegments(jpeg))
             if (segment.marker == 0xDA) {
                 jpeg = jpeg.left(segment.offset + segment.size) + QByteArray("\xFF\xD9", 2);
                 break;
@@ -180,7 +180,7 @@ QByteArray ManyScanJpeg(int width, int height, int scans)
 {
     QByteArray jpeg = TinyJpeg(width, height, kTinyProgressive);
     int present = 0;
-    for (const JpegSegment& segment : JpegSegments(jpeg))
+    for (const TJpegSegment& segment : JpegSegments(jpeg))
         present += segment.marker == 0xDA;
     // A DC refinement scan of component 1 (Ss = Se = 0, Ah = 1, Al = 0) needs
     // no Huffman table; without data libjpeg reads it as zeros.
@@ -192,9 +192,9 @@ QByteArray ManyScanJpeg(int width, int height, int scans)
     return jpeg.insert(end, extra);
 }
 
-std::vector<JpegSegment> JpegSegments(const QByteArray& jpeg)
+std::vector<TJpegSegment> JpegSegments(const QByteArray& jpeg)
 {
-    std::vector<JpegSegment> segments;
+    std::vector<TJpegSegment> segments;
     const auto byte = [&](int i) { return uint8_t(jpeg[i]); };
     int at = 0;
     const int end = int(jpeg.size());
@@ -223,7 +223,7 @@ std::vector<JpegSegment> JpegSegments(const QByteArray& jpeg)
 
 int FindSegment(const QByteArray& jpeg, uint8_t marker, int nth)
 {
-    for (const JpegSegment& segment : JpegSegments(jpeg))
+    for (const TJpegSegment& segment : JpegSegments(jpeg))
         if (segment.marker == marker && nth-- == 0)
             return segment.offset;
     return -1;
@@ -233,7 +233,7 @@ namespace {
 
 int FrameOffset(const QByteArray& jpeg)
 {
-    for (const JpegSegment& segment : JpegSegments(jpeg))
+    for (const TJpegSegment& segment : JpegSegments(jpeg))
         if (segment.marker >= 0xC0 && segment.marker <= 0xCF && segment.marker != 0xC4 && segment.marker != 0xC8 &&
             segment.marker != 0xCC) // SOFn, not DHT, JPG or DAC
             return segment.offset;
@@ -269,7 +269,7 @@ QByteArray CutAfterScanHeader(const QByteArray& jpeg)
 QByteArray InsertedAfterFirstScan(QByteArray jpeg, const QByteArray& segment)
 {
     const int sos = FindSegment(jpeg, 0xDA);
-    for (const JpegSegment& s : JpegSegments(jpeg))
+    for (const TJpegSegment& s : JpegSegments(jpeg))
         if (s.offset == sos)
             return jpeg.insert(sos + s.size, segment);
     throw std::runtime_error("no scan in the test JPEG");
@@ -310,9 +310,9 @@ QByteArray Small(bool progressive) { return TestJpeg(8, 8, progressive); }
 
 } // namespace
 
-const std::vector<JpegFixture>& JpegFixtures()
+const std::vector<TJpegFixture>& JpegFixtures()
 {
-    static const std::vector<JpegFixture> fixtures{
+    static const std::vector<TJpegFixture> fixtures{
         {"not_a_jpeg.jpg", [] { return QByteArray("GIF89a this is not a JPEG file\n"); }, JERR_NO_SOI, 0, 0, 0},
         {"no_frame.jpg", [] { return QByteArray("\xFF\xD8\xFF\xD9", 4); }, JERR_NO_IMAGE, 0, 0, 0},
         {"cut_before_scan.jpg", [] { const QByteArray j = Small(false); return j.left(FindSegment(j, 0xDA)); },

@@ -21,12 +21,12 @@ QByteArray TestJpeg(int width, int height, bool progressive, bool grayscale = fa
 QByteArray CmykJpeg(const QImage& rgb, J_COLOR_SPACE jpegSpace, bool adobe);
 
 // One marker segment, or for a scan its header plus entropy-coded data.
-struct JpegSegment {
+struct TJpegSegment {
     int offset; // of the 0xFF before the marker
     uint8_t marker;
     int size; // bytes up to the next marker
 };
-std::vector<JpegSegment> JpegSegments(const QByteArray& jpeg);
+std::vector<TJpegSegment> JpegSegments(const QByteArray& jpeg);
 int FindSegment(const QByteArray& jpeg, uint8_t marker, int nth = 0); // its offset, -1 if absent
 
 // Variants of a valid JPEG.
@@ -44,15 +44,13 @@ QByteArray BogusHuffmanSegment(); // a DHT whose counts promise more than 256 co
 // tables fitted to the data, no JFIF marker), its frame then made to declare
 // width x height. By default one grey component in one scan; the flags add
 // to that.
-enum : int {
-    kTinyColour = 1,        // three components, without chroma subsampling (4:4:4)
-    kTinyProgressive = 2,   // libjpeg's standard progressive scans
-    kTinyArithmetic = 4,    // arithmetic coding instead of Huffman tables
-    kTinyFirstScanOnly = 8, // a progressive file cut after its first scan
-    kTinyCmyk = 16,         // four components (CMYK, with Adobe's marker), without subsampling
-    kTinyRestartEachBlock = 32, // a restart marker after every block (restart interval 1)
-    kTinySubsampled = 64,   // three components, chroma subsampled 2 x 2 (4:2:0)
-};
+constexpr int kTinyColour = 1;        // three components, without chroma subsampling (4:4:4)
+constexpr int kTinyProgressive = 2;   // libjpeg's standard progressive scans
+constexpr int kTinyArithmetic = 4;    // arithmetic coding instead of Huffman tables
+constexpr int kTinyFirstScanOnly = 8; // a progressive file cut after its first scan
+constexpr int kTinyCmyk = 16;         // four components (CMYK, with Adobe's marker), without subsampling
+constexpr int kTinyRestartEachBlock = 32; // a restart marker after every block (restart interval 1)
+constexpr int kTinySubsampled = 64;   // three components, chroma subsampled 2 x 2 (4:2:0)
 QByteArray TinyJpeg(int width, int height, int flags = 0);
 
 // A file of `components` components (2, or 3 to 10 of no known colour
@@ -70,7 +68,7 @@ double MeanAbsDiff(const QImage& a, const QImage& b);
 
 // A damaged file kept in fixtures/ and what loading and drawing it must give
 // (0: no failure). Draw is checked only for a picture that loads.
-struct JpegFixture {
+struct TJpegFixture {
     const char* name;
     QByteArray (*make)();
     int loadCode;
@@ -78,4 +76,4 @@ struct JpegFixture {
     int width;
     int height;
 };
-const std::vector<JpegFixture>& JpegFixtures();
+const std::vector<TJpegFixture>& JpegFixtures();

@@ -11,7 +11,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: make_jpeg_fixtures <folder>\n");
         return 2;
     }
-    for (const JpegFixture& fixture : JpegFixtures()) {
+    for (const TJpegFixture& fixture : JpegFixtures()) {
         QFile file(QString::fromLocal8Bit(argv[1]) + "/" + fixture.name);
         const QByteArray bytes = fixture.make();
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {

@@ -85,7 +85,7 @@ private:
 // True when the input loaded.
 bool ExpectPictureOrLoadFailure(const char* reader, const QByteArray& bytes)
 {
-    const LoadOutcome outcome = Outcome([&] {
+    const TLoadOutcome outcome = Outcome([&] {
         std::unique_ptr<TGraphic> picture;
         if (reader[0] == 'b')
             picture = TBitmapImage::FromBytes(bytes);
@@ -101,10 +101,10 @@ bool ExpectPictureOrLoadFailure(const char* reader, const QByteArray& bytes)
         else
             EXPECT_TRUE(!pixels.isNull() && pixels.width() <= 1024 && pixels.height() <= 1024);
     });
-    EXPECT_NE(outcome.failure, LoadFailure::Other)
+    EXPECT_NE(outcome.failure, TLoadFailure::Other)
         << reader << " threw " << outcome.message << " for " << bytes.toHex().constData();
-    EXPECT_NE(outcome.failure, LoadFailure::FOpen) << reader;
-    return outcome.failure == LoadFailure::None;
+    EXPECT_NE(outcome.failure, TLoadFailure::FOpen) << reader;
+    return outcome.failure == TLoadFailure::None;
 }
 
 const char* const kReaders[] = {"bitmap", "icon", "metafile"};

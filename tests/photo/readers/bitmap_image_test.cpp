@@ -75,7 +75,7 @@ TEST(BitmapImage, ReadsTheLongerVersion3Headers)
 struct BadBitmap {
     const char* what;
     std::function<void(QByteArray&)> damage;
-    LoadFailure failure;
+    TLoadFailure failure;
 };
 
 const char* const kInvalid = "Bitmap image is not valid";
@@ -84,34 +84,34 @@ TEST(BitmapImage, RefusesDamagedFilesWithTheRightFailure)
 {
     // Offsets are those of a 40-byte info header after the 14-byte file header.
     const BadBitmap cases[] = {
-        {"one byte", [](QByteArray& b) { b.truncate(1); }, LoadFailure::Read},
-        {"13 bytes", [](QByteArray& b) { b.truncate(13); }, LoadFailure::Read},
-        {"no info size", [](QByteArray& b) { b.truncate(16); }, LoadFailure::Read},
-        {"half an info header", [](QByteArray& b) { b.truncate(14 + 39); }, LoadFailure::Read},
-        {"not BM", [](QByteArray& b) { b[0] = 'X'; }, LoadFailure::InvalidGraphic},
-        {"short file without BM", [](QByteArray& b) { b[1] = 'A'; b.truncate(14); }, LoadFailure::InvalidGraphic},
-        {"info size 41", [](QByteArray& b) { PutU32(b, 14, 41); }, LoadFailure::InvalidGraphic},
-        {"two planes", [](QByteArray& b) { PutU16(b, 26, 2); }, LoadFailure::InvalidGraphic},
-        {"no planes", [](QByteArray& b) { PutU16(b, 26, 0); }, LoadFailure::InvalidGraphic},
-        {"2 bits", [](QByteArray& b) { PutU16(b, 28, 2); }, LoadFailure::InvalidGraphic},
-        {"width 0", [](QByteArray& b) { PutU32(b, 18, 0); }, LoadFailure::InvalidGraphic},
-        {"width -3", [](QByteArray& b) { PutU32(b, 18, static_cast<uint32_t>(-3)); }, LoadFailure::InvalidGraphic},
-        {"width 65501", [](QByteArray& b) { PutU32(b, 18, 65501); }, LoadFailure::InvalidGraphic},
-        {"height 0", [](QByteArray& b) { PutU32(b, 22, 0); }, LoadFailure::InvalidGraphic},
-        {"height minimum", [](QByteArray& b) { PutU32(b, 22, 0x80000000u); }, LoadFailure::InvalidGraphic},
-        {"JPEG compression", [](QByteArray& b) { PutU32(b, 30, 4); }, LoadFailure::InvalidGraphic},
-        {"last pixel byte missing", [](QByteArray& b) { b.chop(1); }, LoadFailure::InvalidGraphic},
-        {"more rows than stored", [](QByteArray& b) { PutU32(b, 22, 3); }, LoadFailure::InvalidGraphic},
-        {"pixels past the end", [](QByteArray& b) { PutU32(b, 10, 1000); }, LoadFailure::InvalidGraphic},
-        {"pixels inside the header", [](QByteArray& b) { PutU32(b, 10, 20); }, LoadFailure::InvalidGraphic},
+        {"one byte", [](QByteArray& b) { b.truncate(1); }, TLoadFailure::Read},
+        {"13 bytes", [](QByteArray& b) { b.truncate(13); }, TLoadFailure::Read},
+        {"no info size", [](QByteArray& b) { b.truncate(16); }, TLoadFailure::Read},
+        {"half an info header", [](QByteArray& b) { b.truncate(14 + 39); }, TLoadFailure::Read},
+        {"not BM", [](QByteArray& b) { b[0] = 'X'; }, TLoadFailure::InvalidGraphic},
+        {"short file without BM", [](QByteArray& b) { b[1] = 'A'; b.truncate(14); }, TLoadFailure::InvalidGraphic},
+        {"info size 41", [](QByteArray& b) { PutU32(b, 14, 41); }, TLoadFailure::InvalidGraphic},
+        {"two planes", [](QByteArray& b) { PutU16(b, 26, 2); }, TLoadFailure::InvalidGraphic},
+        {"no planes", [](QByteArray& b) { PutU16(b, 26, 0); }, TLoadFailure::InvalidGraphic},
+        {"2 bits", [](QByteArray& b) { PutU16(b, 28, 2); }, TLoadFailure::InvalidGraphic},
+        {"width 0", [](QByteArray& b) { PutU32(b, 18, 0); }, TLoadFailure::InvalidGraphic},
+        {"width -3", [](QByteArray& b) { PutU32(b, 18, static_cast<uint32_t>(-3)); }, TLoadFailure::InvalidGraphic},
+        {"width 65501", [](QByteArray& b) { PutU32(b, 18, 65501); }, TLoadFailure::InvalidGraphic},
+        {"height 0", [](QByteArray& b) { PutU32(b, 22, 0); }, TLoadFailure::InvalidGraphic},
+        {"height minimum", [](QByteArray& b) { PutU32(b, 22, 0x80000000u); }, TLoadFailure::InvalidGraphic},
+        {"JPEG compression", [](QByteArray& b) { PutU32(b, 30, 4); }, TLoadFailure::InvalidGraphic},
+        {"last pixel byte missing", [](QByteArray& b) { b.chop(1); }, TLoadFailure::InvalidGraphic},
+        {"more rows than stored", [](QByteArray& b) { PutU32(b, 22, 3); }, TLoadFailure::InvalidGraphic},
+        {"pixels past the end", [](QByteArray& b) { PutU32(b, 10, 1000); }, TLoadFailure::InvalidGraphic},
+        {"pixels inside the header", [](QByteArray& b) { PutU32(b, 10, 20); }, TLoadFailure::InvalidGraphic},
     };
     for (const BadBitmap& c : cases) {
         SCOPED_TRACE(c.what);
         QByteArray bytes = ReadFixture("bottom_up_24.bmp");
         c.damage(bytes);
-        const LoadOutcome outcome = Outcome([&] { TBitmapImage::FromBytes(bytes); });
+        const TLoadOutcome outcome = Outcome([&] { TBitmapImage::FromBytes(bytes); });
         EXPECT_STREQ(FailureName(outcome.failure), FailureName(c.failure));
-        EXPECT_EQ(outcome.message, c.failure == LoadFailure::Read ? "Stream read error" : kInvalid);
+        EXPECT_EQ(outcome.message, c.failure == TLoadFailure::Read ? "Stream read error" : kInvalid);
     }
 }
 

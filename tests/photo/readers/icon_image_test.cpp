@@ -36,29 +36,29 @@ TEST(IconImage, RefusesShortOrForeignHeaders)
     const QByteArray icon = ReadFixture("red_16.ico");
     for (int size = 0; size < 6; ++size) {
         SCOPED_TRACE(size);
-        const LoadOutcome outcome = Outcome([&] { TIconImage::FromBytes(icon.left(size)); });
-        EXPECT_EQ(outcome.failure, LoadFailure::Read);
+        const TLoadOutcome outcome = Outcome([&] { TIconImage::FromBytes(icon.left(size)); });
+        EXPECT_EQ(outcome.failure, TLoadFailure::Read);
         EXPECT_EQ(outcome.message, "Stream read error");
     }
     struct Field {
         int at;
         uint16_t value;
-        LoadFailure failure;
+        TLoadFailure failure;
     };
     // Type 2 is a cursor; type 0 is an old stock icon, still an icon.
     const Field fields[] = {
-        {2, 2, LoadFailure::InvalidGraphic},
-        {2, 0x100, LoadFailure::InvalidGraphic},
-        {0, 1, LoadFailure::InvalidGraphic},
-        {2, 0, LoadFailure::None},
+        {2, 2, TLoadFailure::InvalidGraphic},
+        {2, 0x100, TLoadFailure::InvalidGraphic},
+        {0, 1, TLoadFailure::InvalidGraphic},
+        {2, 0, TLoadFailure::None},
     };
     for (const Field& f : fields) {
         SCOPED_TRACE(f.at * 0x10000 + f.value);
         QByteArray bytes = icon.left(6);
         PutU16(bytes, f.at, f.value);
-        const LoadOutcome outcome = Outcome([&] { TIconImage::FromBytes(bytes); });
+        const TLoadOutcome outcome = Outcome([&] { TIconImage::FromBytes(bytes); });
         EXPECT_EQ(outcome.failure, f.failure);
-        EXPECT_EQ(outcome.message, f.failure == LoadFailure::None ? "" : "Icon image is not valid");
+        EXPECT_EQ(outcome.message, f.failure == TLoadFailure::None ? "" : "Icon image is not valid");
     }
 }
 

@@ -114,8 +114,8 @@ TEST(MetafileImage, RefusesContentThatIsNeitherKind)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const LoadOutcome outcome = Outcome([&] { TMetafileImage::FromBytes(c.bytes); });
-        EXPECT_EQ(outcome.failure, LoadFailure::InvalidGraphic);
+        const TLoadOutcome outcome = Outcome([&] { TMetafileImage::FromBytes(c.bytes); });
+        EXPECT_EQ(outcome.failure, TLoadFailure::InvalidGraphic);
         EXPECT_EQ(outcome.message, "Metafile is not valid");
     }
 }

@@ -75,8 +75,8 @@ TEST_F(LoadPictureFileTest, UnknownExtensionsAreNamedAsWritten)
         {"picture.jpg2", "Unknown picture file extension (.jpg2)"},
     };
     for (const auto& c : cases) {
-        const LoadOutcome outcome = Outcome([&] { LoadPictureFile(c.path); });
-        EXPECT_EQ(outcome.failure, LoadFailure::InvalidGraphic) << c.path;
+        const TLoadOutcome outcome = Outcome([&] { LoadPictureFile(c.path); });
+        EXPECT_EQ(outcome.failure, TLoadFailure::InvalidGraphic) << c.path;
         EXPECT_EQ(outcome.message, c.message);
     }
 }
@@ -93,8 +93,8 @@ TEST_F(LoadPictureFileTest, WhatCannotBeOpenedAsAFileFailsToOpen)
         "/missing/path.jpg", PathOf("pipe.bmp"), PathOf("folder.jpg"), PathOf("endless.emf"), PathOf("dangling.ico"),
     };
     for (const std::string& path : paths) {
-        const LoadOutcome outcome = Outcome([&] { LoadPictureFile(path); });
-        EXPECT_EQ(outcome.failure, LoadFailure::FOpen) << path;
+        const TLoadOutcome outcome = Outcome([&] { LoadPictureFile(path); });
+        EXPECT_EQ(outcome.failure, TLoadFailure::FOpen) << path;
         EXPECT_EQ(outcome.message, "Cannot open file " + path);
     }
 }
@@ -131,25 +131,25 @@ TEST_F(LoadPictureFileTest, ContentOfTheWrongKindFailsInItsReader)
     const QByteArray text("just some text, no picture");
     const struct {
         const char* name;
-        LoadFailure failure;
+        TLoadFailure failure;
         const char* message;
     } cases[] = {
-        {"notes.bmp", LoadFailure::InvalidGraphic, "Bitmap image is not valid"},
-        {"notes.ico", LoadFailure::InvalidGraphic, "Icon image is not valid"},
-        {"notes.wmf", LoadFailure::InvalidGraphic, "Metafile is not valid"},
-        {"notes.jpg", LoadFailure::Jpeg, nullptr},
+        {"notes.bmp", TLoadFailure::InvalidGraphic, "Bitmap image is not valid"},
+        {"notes.ico", TLoadFailure::InvalidGraphic, "Icon image is not valid"},
+        {"notes.wmf", TLoadFailure::InvalidGraphic, "Metafile is not valid"},
+        {"notes.jpg", TLoadFailure::Jpeg, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const LoadOutcome outcome = Outcome([&] { LoadPictureFile(Write(c.name, text)); });
+        const TLoadOutcome outcome = Outcome([&] { LoadPictureFile(Write(c.name, text)); });
         EXPECT_EQ(outcome.failure, c.failure);
         if (c.message != nullptr)
             EXPECT_EQ(outcome.message, c.message);
         else
             EXPECT_EQ(outcome.message.rfind("JPEG error #", 0), 0u) << outcome.message;
     }
-    const LoadOutcome shortIcon = Outcome([&] { LoadPictureFile(Write("tiny.ico", QByteArray("\0\0\1", 3))); });
-    EXPECT_EQ(shortIcon.failure, LoadFailure::Read);
+    const TLoadOutcome shortIcon = Outcome([&] { LoadPictureFile(Write("tiny.ico", QByteArray("\0\0\1", 3))); });
+    EXPECT_EQ(shortIcon.failure, TLoadFailure::Read);
     EXPECT_EQ(shortIcon.message, "Stream read error");
 }
 
@@ -160,8 +160,8 @@ TEST_F(LoadPictureFileTest, AFileOverTheLimitIsRefusedUnread)
     for (const char* name : {"huge.jpg", "huge.BMP", "huge.ico", "huge.emf"}) {
         SCOPED_TRACE(name);
         const std::string path = WriteHole(name, kMaxPictureFileBytes + 1);
-        const LoadOutcome outcome = Outcome([&] { LoadPictureFile(path); });
-        EXPECT_EQ(outcome.failure, LoadFailure::Read);
+        const TLoadOutcome outcome = Outcome([&] { LoadPictureFile(path); });
+        EXPECT_EQ(outcome.failure, TLoadFailure::Read);
         EXPECT_EQ(outcome.message, "File too large for a photo (over 1 GiB): " + path);
     }
 }

@@ -33,35 +33,35 @@ void FixPlaceableChecksum(QByteArray& wmf)
     PutU16(wmf, 20, checksum);
 }
 
-LoadOutcome Outcome(const std::function<void()>& load)
+TLoadOutcome Outcome(const std::function<void()>& load)
 {
     try {
         load();
-        return {LoadFailure::None, ""};
+        return {TLoadFailure::None, ""};
     } catch (const EJPEG& e) {
-        return {LoadFailure::Jpeg, e.what()};
+        return {TLoadFailure::Jpeg, e.what()};
     } catch (const EInvalidGraphic& e) {
-        return {LoadFailure::InvalidGraphic, e.what()};
+        return {TLoadFailure::InvalidGraphic, e.what()};
     } catch (const EFOpenError& e) {
-        return {LoadFailure::FOpen, e.what()};
+        return {TLoadFailure::FOpen, e.what()};
     } catch (const EReadError& e) {
-        return {LoadFailure::Read, e.what()};
+        return {TLoadFailure::Read, e.what()};
     } catch (const std::exception& e) {
-        return {LoadFailure::Other, e.what()};
+        return {TLoadFailure::Other, e.what()};
     } catch (...) {
-        return {LoadFailure::Other, "unknown exception"};
+        return {TLoadFailure::Other, "unknown exception"};
     }
 }
 
-const char* FailureName(LoadFailure failure)
+const char* FailureName(TLoadFailure failure)
 {
     switch (failure) {
-    case LoadFailure::None: return "none";
-    case LoadFailure::InvalidGraphic: return "EInvalidGraphic";
-    case LoadFailure::Jpeg: return "EJPEG";
-    case LoadFailure::FOpen: return "EFOpenError";
-    case LoadFailure::Read: return "EReadError";
-    case LoadFailure::Other: return "other";
+    case TLoadFailure::None: return "none";
+    case TLoadFailure::InvalidGraphic: return "EInvalidGraphic";
+    case TLoadFailure::Jpeg: return "EJPEG";
+    case TLoadFailure::FOpen: return "EFOpenError";
+    case TLoadFailure::Read: return "EReadError";
+    case TLoadFailure::Other: return "other";
     }
     return "?";
 }

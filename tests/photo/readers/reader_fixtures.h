@@ -14,14 +14,14 @@ void PutU32(QByteArray& bytes, int at, uint32_t value);
 // Recomputes the checksum of a placeable metafile header after a patch.
 void FixPlaceableChecksum(QByteArray& wmf);
 
-enum class LoadFailure { None, InvalidGraphic, Jpeg, FOpen, Read, Other };
+enum class TLoadFailure { None, InvalidGraphic, Jpeg, FOpen, Read, Other };
 
-struct LoadOutcome {
-    LoadFailure failure;
+struct TLoadOutcome {
+    TLoadFailure failure;
     std::string message;
 };
 
 // Runs a load and tells how it ended; exceptions of other kinds are Other.
-LoadOutcome Outcome(const std::function<void()>& load);
+TLoadOutcome Outcome(const std::function<void()>& load);
 
-const char* FailureName(LoadFailure failure);
+const char* FailureName(TLoadFailure failure);

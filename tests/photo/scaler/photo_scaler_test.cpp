@@ -41,7 +41,7 @@ QImage GreyAs(QImage::Format format)
 
 TEST(PhotoScaler, KeepsTheScaledCopyUntilBitmapOrSizeChanges)
 {
-    PhotoScaler scaler;
+    TPhotoScaler scaler;
     const QImage photo = Solid(64, 48, qRgb(200, 10, 10));
     const qint64 first = scaler.Scaled(photo, QSize(30, 20)).cacheKey();
     EXPECT_EQ(scaler.Scaled(photo, QSize(30, 20)).cacheKey(), first);
@@ -65,7 +65,7 @@ TEST(PhotoScaler, KeepsTheScaledCopyUntilBitmapOrSizeChanges)
 
 TEST(PhotoScaler, DrawsFromTheSmallestLevelThatCoversTheSize)
 {
-    PhotoScaler scaler;
+    TPhotoScaler scaler;
     const QImage photo = Solid(600, 402, qRgb(1, 2, 3));
     struct Case {
         QSize wanted, level;
@@ -77,10 +77,10 @@ TEST(PhotoScaler, DrawsFromTheSmallestLevelThatCoversTheSize)
         EXPECT_EQ(scaler.Source(photo, c.wanted).size(), c.level) << c.wanted.width() << "x" << c.wanted.height();
     EXPECT_EQ(scaler.Scaled(photo, QSize(274, 182)).size(), QSize(274, 182));
 
-    EXPECT_TRUE(PhotoScaler::CanCache(QSize(4096, 4096)));
-    EXPECT_FALSE(PhotoScaler::CanCache(QSize(4097, 4096)));
-    EXPECT_FALSE(PhotoScaler::CanCache(QSize(0, 10)));
-    EXPECT_FALSE(PhotoScaler::CanCache(QSize(10, -1)));
+    EXPECT_TRUE(TPhotoScaler::CanCache(QSize(4096, 4096)));
+    EXPECT_FALSE(TPhotoScaler::CanCache(QSize(4097, 4096)));
+    EXPECT_FALSE(TPhotoScaler::CanCache(QSize(0, 10)));
+    EXPECT_FALSE(TPhotoScaler::CanCache(QSize(10, -1)));
 }
 
 TEST(HalveImage, AveragesEachTwoByTwoBlockInEverySourceFormat)

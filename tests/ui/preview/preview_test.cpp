@@ -455,7 +455,7 @@ TEST_F(PreviewTest, PhotoIsShownUprightAsItsOrientationSays)
                 << "corner " << i << " is " << Hex(shot.pixel(corners[i])).toStdString();
 
         // The painter's turn, for openings too large to keep a copy of.
-        const PhotoOrientation orientation = PhotoOrientation(value);
+        const TPhotoOrientation orientation = TPhotoOrientation(value);
         const QSize upright = SwapsSides(orientation) ? QSize(32, 64) : QSize(64, 32);
         QImage painted(upright, QImage::Format_RGB32);
         QPainter painter(&painted);

@@ -366,8 +366,8 @@ TEST_F(SettingsWriteTest, StoringAtExitWritesTheFileOnce)
     StartUp();
     int replacements = 0;
     std::string seenAtReplacement;
-    SetRewriteStepHook([&](RewriteStep step) {
-        if (step == RewriteStep::Rename) {
+    SetRewriteStepHook([&](TRewriteStep step) {
+        if (step == TRewriteStep::Rename) {
             ++replacements;
             seenAtReplacement = ReadSettings();
         }
