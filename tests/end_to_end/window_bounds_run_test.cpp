@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "process_watch.h"
+#include "program_run.h"
 #include "scratch_folder.h"
 
 extern char** environ;
@@ -165,22 +166,6 @@ private:
     std::optional<int> status_;
     long peakKilobytes_ = 0;
 };
-
-bool ExitedWithZero(const std::optional<int>& status)
-{
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-}
-
-std::string Describe(const std::optional<int>& status)
-{
-    if (!status)
-        return "still running";
-    if (WIFEXITED(*status))
-        return "exit code " + std::to_string(WEXITSTATUS(*status));
-    if (WIFSIGNALED(*status))
-        return "killed by signal " + std::to_string(WTERMSIG(*status));
-    return "status " + std::to_string(*status);
-}
 
 std::optional<fs::path> FindProgram(const std::string& name)
 {
@@ -342,7 +327,7 @@ TEST(WindowBoundsRun, UnderWaylandThePlaceComesBackAsStored)
         ASSERT_TRUE(run.WaitUntilIdle()) << ReadFileBytes(folder.Output());
         run.Signal(SIGTERM);
         const std::optional<int> status = run.WaitForEnd();
-        EXPECT_TRUE(ExitedWithZero(status)) << Describe(status) << "\n" << ReadFileBytes(folder.Output());
+        EXPECT_TRUE(ExitedWithCode(status, 0)) << DescribeStatus(status) << "\n" << ReadFileBytes(folder.Output());
 
         const std::string written = ReadFileBytes(folder.Settings());
         EXPECT_EQ(FormValue(written, "top"), std::atoll(c.top)) << written;
@@ -373,7 +358,7 @@ TEST(WindowBoundsRun, AStoredSizeFarBeyondTheScreenIsFittedToIt)
     ASSERT_TRUE(run.WaitUntilIdle()) << ReadFileBytes(folder.Output());
     run.Signal(SIGTERM);
     const std::optional<int> status = run.WaitForEnd();
-    ASSERT_TRUE(ExitedWithZero(status)) << Describe(status) << "\n" << ReadFileBytes(folder.Output());
+    ASSERT_TRUE(ExitedWithCode(status, 0)) << DescribeStatus(status) << "\n" << ReadFileBytes(folder.Output());
 
     EXPECT_EQ(ReadFileBytes(folder.Settings()),
               SettingsFile("100", "380", std::to_string(room.width()).c_str(),
