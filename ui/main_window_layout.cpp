@@ -61,13 +61,13 @@ TEdit* MakeEdit(QWidget* parent, int left, int top, const QString& text, const Q
 // its parent; the dialogs belong to the window. The group boxes and the
 // captions beside the fields are never read again and stay local.
 // The buttons: after the layout only their click events know them.
-struct TCommandButtons {
+struct CommandButtons {
     TButton* usage;
     TButton* webLog;
     TButton* choosePhoto;
 };
 
-TCommandButtons CreateControls(TMainWindow& form)
+CommandButtons CreateControls(TMainWindow& form)
 {
     QWidget* client = form.Client();
 
@@ -112,7 +112,7 @@ TCommandButtons CreateControls(TMainWindow& form)
     form.sideMeasureLabel = MakeMeasure(measuresBox->Client(), 72, 68, QStringLiteral("LblSide"));
     form.sideMeasureLabel->Widget()->setLayoutDirection(Qt::LeftToRight);
 
-    TCommandButtons buttons{};
+    CommandButtons buttons{};
     buttons.usage = Place(new TButton(client, QStringLiteral("Om brug")), 32, 16, 75, 25);
     form.usageMemo = Place(new TMemo(client), 220, 350, 400, 105);
     QStringList usageLines;
@@ -140,7 +140,7 @@ TCommandButtons CreateControls(TMainWindow& form)
     return buttons;
 }
 
-void SetTabOrder(TMainWindow& form, const TCommandButtons& buttons)
+void SetTabOrder(TMainWindow& form, const CommandButtons& buttons)
 {
     // Tab enters the placement choice at its selected option, then runs down
     // the fields and the buttons; hidden and disabled controls are passed over.
@@ -157,7 +157,7 @@ void SetTabOrder(TMainWindow& form, const TCommandButtons& buttons)
     form.placementChoice->SelectedButton()->setFocus();
 }
 
-void AttachHandlers(TMainWindow& form, const TCommandButtons& buttons)
+void AttachHandlers(TMainWindow& form, const CommandButtons& buttons)
 {
     auto recompute = [&form](TObject* sender) { form.RecomputeMeasures(sender); };
     form.matWidthEdit->OnChange = recompute;
@@ -183,7 +183,7 @@ TMainWindow::TMainWindow(TSettingsPlace settingsPlace)
     Window()->setFont(font);
     SetBounds(379, 101, 720, 629);
 
-    const TCommandButtons buttons = CreateControls(*this);
+    const CommandButtons buttons = CreateControls(*this);
     SetTabOrder(*this, buttons);
     // Handlers are attached last: reading the layout runs none of them.
     AttachHandlers(*this, buttons);
