@@ -6,16 +6,23 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "jpeg_error_handler.h"
 #include "bitmap_rows.h"
+#include "jpeg_error_handler.h"
+#include "jpeg_header.h"
+#include "jpeg_steps.h"
 #include "large_bitmap.h"
 #include "photo_scaler.h"
 #include "picture_errors.h"
+#include "row_reducer.h"
 
 namespace {
+
+// A decode ended because it was asked to; never reported.
+constexpr int kJpegStopped = -100;
 
 // libjpeg hands out at most one row of iMCUs per call: the largest vertical
 // sampling factor times the scaled block height, at most 4 x 8 rows.
@@ -28,77 +35,32 @@ constexpr int kGrayLevels = 236;
 constexpr uchar kNeutralGray = 128;
 constexpr int kNeutralGrayIndex = 118; // the map's entry for 128
 
-j_common_ptr Common(jpeg_decompress_struct* info)
-{
-    return reinterpret_cast<j_common_ptr>(info);
-}
-
-// One step of libjpeg's work, with what it needs in *context.
-using JpegStep = void (*)(jpeg_decompress_struct* info, void* context);
-
-// Runs step under setjmp: false when libjpeg reported an error. Neither this
-// function nor a step holds a C++ object with a destructor, so libjpeg's
-// longjmp back here skips none.
-bool TryStep(jpeg_decompress_struct* info, JpegStep step, void* context)
-{
-    if (setjmp(JpegErrorJump(Common(info))))
-        return false;
-    step(info, context);
-    return true;
-}
-
 bool TryCreate(jpeg_decompress_struct* info)
 {
-    return TryStep(info, [](jpeg_decompress_struct* i, void*) { jpeg_create_decompress(i); }, nullptr);
+    return TryJpegStep(info, [](jpeg_decompress_struct* i, void*) { jpeg_create_decompress(i); }, nullptr);
 }
 
 struct HeaderSource {
     const unsigned char* data;
     unsigned long size;
-    bool keepProfiles;
 };
 
-bool TryReadHeader(jpeg_decompress_struct* info, const unsigned char* data, unsigned long size, bool keepProfiles)
+bool TryReadHeader(jpeg_decompress_struct* info, const unsigned char* data, unsigned long size)
 {
-    HeaderSource source{data, size, keepProfiles};
-    return TryStep(
+    HeaderSource source{data, size};
+    return TryJpegStep(
         info,
         [](jpeg_decompress_struct* i, void* context) {
             const auto* from = static_cast<const HeaderSource*>(context);
             jpeg_mem_src(i, from->data, from->size);
-            if (from->keepProfiles) { // EXIF in APP1, the ICC profile in APP2
-                jpeg_save_markers(i, JPEG_APP0 + 1, 0xFFFF);
-                jpeg_save_markers(i, JPEG_APP0 + 2, 0xFFFF);
-            }
             jpeg_read_header(i, TRUE);
         },
         &source);
 }
 
-struct IccProfile {
-    JOCTET** data;
-    unsigned int* size;
-    bool found;
-};
-
-// The profile's bytes in *data (malloc'ed, for the caller to free), or
-// false when there is none or its chunks do not fit together.
-bool TryReadIccProfile(jpeg_decompress_struct* info, JOCTET** data, unsigned int* size)
-{
-    IccProfile profile{data, size, false};
-    return TryStep(
-               info,
-               [](jpeg_decompress_struct* i, void* context) {
-                   auto* to = static_cast<IccProfile*>(context);
-                   to->found = jpeg_read_icc_profile(i, to->data, to->size) != FALSE;
-               },
-               &profile) &&
-           profile.found;
-}
-
 bool TryHasMultipleScans(jpeg_decompress_struct* info, bool* multiple)
 {
-    return TryStep(
+    return TryJpegStep(
         info,
         [](jpeg_decompress_struct* i, void* context) {
             *static_cast<bool*>(context) = jpeg_has_multiple_scans(i) != FALSE;
@@ -108,12 +70,12 @@ bool TryHasMultipleScans(jpeg_decompress_struct* info, bool* multiple)
 
 bool TryCalcOutputDimensions(jpeg_decompress_struct* info)
 {
-    return TryStep(info, [](jpeg_decompress_struct* i, void*) { jpeg_calc_output_dimensions(i); }, nullptr);
+    return TryJpegStep(info, [](jpeg_decompress_struct* i, void*) { jpeg_calc_output_dimensions(i); }, nullptr);
 }
 
 bool TryStart(jpeg_decompress_struct* info)
 {
-    return TryStep(info, [](jpeg_decompress_struct* i, void*) { jpeg_start_decompress(i); }, nullptr);
+    return TryJpegStep(info, [](jpeg_decompress_struct* i, void*) { jpeg_start_decompress(i); }, nullptr);
 }
 
 struct RowRead {
@@ -125,7 +87,7 @@ struct RowRead {
 bool TryReadRows(jpeg_decompress_struct* info, JSAMPARRAY rows, JDIMENSION count, JDIMENSION* read)
 {
     RowRead rowRead{rows, count, read};
-    return TryStep(
+    return TryJpegStep(
         info,
         [](jpeg_decompress_struct* i, void* context) {
             auto* into = static_cast<RowRead*>(context);
@@ -136,44 +98,76 @@ bool TryReadRows(jpeg_decompress_struct* info, JSAMPARRAY rows, JDIMENSION count
 
 bool TryAbort(jpeg_decompress_struct* info)
 {
-    return TryStep(info, [](jpeg_decompress_struct* i, void*) { jpeg_abort_decompress(i); }, nullptr);
+    return TryJpegStep(info, [](jpeg_decompress_struct* i, void*) { jpeg_abort_decompress(i); }, nullptr);
 }
 
 bool TryFinish(jpeg_decompress_struct* info)
 {
-    return TryStep(info, [](jpeg_decompress_struct* i, void*) { jpeg_finish_decompress(i); }, nullptr);
+    return TryJpegStep(info, [](jpeg_decompress_struct* i, void*) { jpeg_finish_decompress(i); }, nullptr);
 }
-
-// Counts the scans as libjpeg reads them, each before it is walked, with the
-// blocks it will visit and the restart markers between them, and stops the
-// decode through libjpeg's error exit when a limit is passed.
-struct ScanBudget {
-    jpeg_progress_mgr manager; // first, so that libjpeg's pointer is ours
-    int scansSeen;
-    int64_t blocksLeft;
-    int costPerVisit;
-    int overrun; // the code for running out of blocks
-    int exceeded; // 0, or the code of the limit passed
-};
 
 int64_t DivideRoundingUp(int64_t a, int64_t b) { return (a + b - 1) / b; }
 
-// The restart markers the current scan may hold: one after each interval of
-// MCUs. A scan of one component has an MCU per block, an interleaved scan
-// one per 8 x 8 block of its most sampled component.
-int64_t RestartsInScan(const jpeg_decompress_struct* info)
+// What a decode may still do, charged scan by scan as libjpeg reads the scans
+// (before it walks each), and checked with the decode's stop as libjpeg goes;
+// libjpeg's error exit ends the decode when a limit is passed or the stop
+// says so.
+struct ScanBudget {
+    jpeg_progress_mgr manager; // first, so that libjpeg's pointer is ours
+    int scansSeen;
+    int64_t visitsLeft;
+    int64_t workLeft;
+    int costPerVisit;
+    int bytesPerMarker; // of the data left, in the restart markers a scan may hold
+    int64_t dataBytes;  // of the file from its first scan's data on
+    int overrun;        // the code for running out of visits or work
+    int exceeded;       // 0, or the code of the limit passed
+    TDecodeStop* stop;
+};
+
+// The MCUs of the current scan: one per block of a scan of one component,
+// else one per MCU of the frame, and the blocks of each.
+struct ScanMcus {
+    int64_t count;
+    int64_t blocksEach;
+};
+
+ScanMcus McusInScan(const jpeg_decompress_struct* info)
 {
-    if (info->restart_interval == 0 || info->comps_in_scan <= 0)
-        return 0;
-    int64_t units = 0;
     if (info->comps_in_scan == 1) {
         const jpeg_component_info* const component = info->cur_comp_info[0];
-        units = int64_t{component->width_in_blocks} * int64_t{component->height_in_blocks};
-    } else {
-        units = DivideRoundingUp(info->image_width, int64_t{info->max_h_samp_factor} * DCTSIZE) *
-                DivideRoundingUp(info->image_height, int64_t{info->max_v_samp_factor} * DCTSIZE);
+        return {int64_t{component->width_in_blocks} * int64_t{component->height_in_blocks}, 1};
     }
-    return units / info->restart_interval;
+    int64_t blocks = 0;
+    for (int i = 0; i < info->comps_in_scan; ++i)
+        blocks += int64_t{info->cur_comp_info[i]->h_samp_factor} * info->cur_comp_info[i]->v_samp_factor;
+    return {DivideRoundingUp(info->image_width, int64_t{info->max_h_samp_factor} * DCTSIZE) *
+                DivideRoundingUp(info->image_height, int64_t{info->max_v_samp_factor} * DCTSIZE),
+            blocks};
+}
+
+// The scan's cost in visits, and in work: each restart interval costs a
+// visit, and each real restart marker (the data left can hold one per two
+// bytes) makes libjpeg decode the MCU after it densely from nothing.
+void ChargeScanWork(const jpeg_decompress_struct* info, ScanBudget* budget)
+{
+    int64_t visits = 0;
+    for (int i = 0; i < info->comps_in_scan; ++i) {
+        const jpeg_component_info* const component = info->cur_comp_info[i];
+        visits += int64_t{component->width_in_blocks} * int64_t{component->height_in_blocks};
+    }
+    visits *= budget->costPerVisit;
+    int64_t work = visits;
+    if (info->restart_interval > 0 && info->comps_in_scan > 0) {
+        const ScanMcus mcus = McusInScan(info);
+        const int64_t intervals = mcus.count / info->restart_interval;
+        const int64_t markers = std::min(intervals, budget->dataBytes / budget->bytesPerMarker);
+        visits += intervals * kJpegRestartVisitCost * budget->costPerVisit;
+        work += intervals * kJpegRestartVisitCost * budget->costPerVisit +
+                markers * mcus.blocksEach * kJpegDenseBlockCost;
+    }
+    budget->visitsLeft -= visits;
+    budget->workLeft -= work;
 }
 
 // Takes the scan libjpeg is at from the budget, once per scan; false when
@@ -185,15 +179,10 @@ bool ChargeScan(const jpeg_decompress_struct* info, ScanBudget* budget)
     if (info->input_scan_number == budget->scansSeen)
         return true;
     budget->scansSeen = info->input_scan_number;
-    for (int i = 0; i < info->comps_in_scan; ++i) {
-        const jpeg_component_info* const component = info->cur_comp_info[i];
-        budget->blocksLeft -=
-            int64_t{component->width_in_blocks} * int64_t{component->height_in_blocks} * budget->costPerVisit;
-    }
-    budget->blocksLeft -= RestartsInScan(info) * kJpegRestartVisitCost * budget->costPerVisit;
+    ChargeScanWork(info, budget);
     if (budget->scansSeen > kMaxJpegScans)
         budget->exceeded = kJpegTooManyScans;
-    else if (budget->blocksLeft < 0)
+    else if (budget->visitsLeft < 0 || budget->workLeft < 0)
         budget->exceeded = budget->overrun;
     return budget->exceeded == 0;
 }
@@ -205,7 +194,10 @@ bool ChargeScan(const jpeg_decompress_struct* info, ScanBudget* budget)
 void CheckScanBudget(j_common_ptr common)
 {
     auto* const info = reinterpret_cast<j_decompress_ptr>(common);
-    if (!ChargeScan(info, reinterpret_cast<ScanBudget*>(common->progress)))
+    auto* const budget = reinterpret_cast<ScanBudget*>(common->progress);
+    if (budget->exceeded == 0 && budget->stop != nullptr && budget->stop->Now())
+        budget->exceeded = budget->stop->Requested() ? kJpegStopped : kJpegTooSlow;
+    if (!ChargeScan(info, budget))
         common->err->error_exit(common);
 }
 
@@ -234,7 +226,7 @@ public:
     Decompressor& operator=(const Decompressor&) = delete;
 
     jpeg_decompress_struct* Info() { return &info_; }
-    // libjpeg's message code, or ours for a limit passed.
+    // libjpeg's message code, or ours for a limit passed or a stop.
     int Code() const { return budget_.exceeded != 0 ? budget_.exceeded : errors_.manager.msg_code; }
 
     // After a failure: frees the picture's working memory (the coefficients
@@ -247,17 +239,22 @@ public:
         return code;
     }
 
-    // Puts the scans under their limits; after the header, before the
-    // decode starts. Returns whether the file has several scans.
-    bool LimitScans()
+    // Puts the scans under their limits, and the decode under `stop`; after
+    // the header, before the decode starts. Returns whether the file has
+    // several scans.
+    bool LimitScans(int64_t dataBytes, TDecodeStop* stop)
     {
         bool multiple = false;
         if (!TryHasMultipleScans(&info_, &multiple))
             return false;
         budget_.manager.progress_monitor = CheckScanBudget;
-        budget_.blocksLeft = multiple ? kMaxJpegScanBlocks : kMaxJpegBlocks;
+        budget_.visitsLeft = multiple ? kMaxJpegScanBlocks : kMaxJpegBlocks;
+        budget_.workLeft = kMaxJpegWork - dataBytes * (multiple ? kJpegScanByteCost : kJpegByteCost);
         budget_.overrun = multiple ? kJpegTooMuchScanWork : kJpegTooManyBlocks;
         budget_.costPerVisit = info_.arith_code ? kJpegArithmeticVisitCost : 1;
+        budget_.bytesPerMarker = 2;
+        budget_.dataBytes = dataBytes;
+        budget_.stop = stop;
         info_.progress = &budget_.manager;
         return multiple;
     }
@@ -270,17 +267,22 @@ public:
     // libjpeg's share of the decode's memory.
     void LimitMemory(int64_t bytes) { info_.mem->max_memory_to_use = long(std::max<int64_t>(bytes, 1)); }
 
-    // Reads the markers up to the first scan, with the EXIF and ICC
-    // segments before it when asked. False when libjpeg refused them.
-    bool ReadHeader(const QByteArray& compressed, bool keepProfiles = false)
+    // Reads the markers up to the first scan, skipping every application
+    // segment. False when libjpeg refused them.
+    bool ReadHeader(const QByteArray& compressed)
     {
         if (!TryCreate(&info_))
             return false;
-        // Until the decode's scale is known, libjpeg may have the whole budget.
-        LimitMemory(kJpegDecodeBudget);
+        // Until the decode's scale is known, libjpeg may have what the
+        // budget leaves beside the file.
+        LimitMemory(kJpegDecodeBudget - compressed.size());
         return TryReadHeader(&info_, reinterpret_cast<const unsigned char*>(compressed.constData()),
-                             static_cast<unsigned long>(compressed.size()), keepProfiles);
+                             static_cast<unsigned long>(compressed.size()));
     }
+
+    // The bytes from the first scan's data to the end of the file, after
+    // ReadHeader.
+    int64_t DataBytes() const { return info_.src != nullptr ? int64_t(info_.src->bytes_in_buffer) : 0; }
 
 private:
     // jpeg_destroy_decompress is safe on a zeroed struct, also after a failed
@@ -370,53 +372,6 @@ void CmykToRgb(const uchar* cmyk, uchar* out, int width, QImage::Format format, 
     }
 }
 
-} // namespace
-
-std::string JpegLimitMessage(int code)
-{
-    if (code == kJpegTooManyScans)
-        return "JPEG image has more than " + std::to_string(kMaxJpegScans) + " scans";
-    if (code == kJpegTooMuchScanWork)
-        return "JPEG image has too many scans for its size";
-    return "JPEG image is too large to decode";
-}
-
-int64_t BitmapBytes(int64_t width, int64_t height, int bytesPerPixel)
-{
-    return BitmapRowBytes(width, 8 * bytesPerPixel) * height;
-}
-
-int32_t ScaledJpegSide(int32_t side, int denominator)
-{
-    return int32_t((int64_t{side} + denominator - 1) / denominator);
-}
-
-int JpegScaleDenominator(int32_t width, int32_t height, int bytesPerPixel, int64_t maxBytes)
-{
-    for (int denominator : {1, 2, 4})
-        if (BitmapBytes(ScaledJpegSide(width, denominator), ScaledJpegSide(height, denominator), bytesPerPixel) <=
-            maxBytes)
-            return denominator;
-    return 8;
-}
-
-int JpegDecodeScale(int32_t width, int32_t height, bool grey, int64_t coefficientBytes)
-{
-    const int bytesPerPixel = grey ? 1 : (kJpegColourFormat == QImage::Format_RGB32 ? 4 : 3);
-    for (int denominator = JpegScaleDenominator(width, height, bytesPerPixel); denominator < 8; denominator *= 2) {
-        const int32_t scaledWidth = ScaledJpegSide(width, denominator);
-        const int32_t scaledHeight = ScaledJpegSide(height, denominator);
-        const int64_t bitmap = BitmapBytes(scaledWidth, scaledHeight, bytesPerPixel);
-        const int64_t preview = PreviewImagesBytes(scaledWidth, scaledHeight, grey);
-        if (int64_t{scaledWidth} * scaledHeight <= kMaxJpegBitmapPixels &&
-            bitmap + preview + kJpegWorkingMemory + coefficientBytes <= kJpegDecodeBudget)
-            return denominator;
-    }
-    return 8;
-}
-
-namespace {
-
 // What stands for a photo of which nothing was decoded: one mid-grey pixel.
 QImage NeutralPixel(QImage::Format format)
 {
@@ -427,18 +382,106 @@ QImage NeutralPixel(QImage::Format format)
     return pixel;
 }
 
-} // namespace
+// Where the decoded rows go: straight into the kept copy, or through a
+// buffer of a few rows (CMYK to be turned into RGB, rows to be averaged
+// down) into it.
+class RowSink {
+public:
+    RowSink(QImage& copy, int width, int height, int factorAcross, int factorDown, int bytesPerPixel, bool cmyk,
+            bool gray)
+        : copy_(copy), width_(width), bytesPerPixel_(bytesPerPixel), cmyk_(cmyk), gray_(gray),
+          reduced_(factorAcross > 1 || factorDown > 1)
+    {
+        if (reduced_)
+            reducer_.emplace(copy, width, height, bytesPerPixel, factorAcross, factorDown);
+        if (cmyk_)
+            cmykRows_.resize(size_t(width) * 4 * kMaxRowsPerRead);
+        if (reduced_)
+            rows_.resize(size_t(width) * size_t(bytesPerPixel) * kMaxRowsPerRead);
+    }
 
-int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, QImage& bitmap)
+    // Row pointers for libjpeg's next `count` rows from row `top` on.
+    void Prepare(int top, int count, JSAMPROW* rows)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (cmyk_)
+                rows[i] = cmykRows_.data() + size_t(width_) * 4 * size_t(i);
+            else
+                rows[i] = Target(top, i);
+        }
+    }
+
+    // After libjpeg wrote `read` rows from row `top` on.
+    void Take(int top, int read, JSAMPROW* rows, bool invertedInks, QImage::Format format)
+    {
+        for (int i = 0; i < read; ++i) {
+            if (cmyk_)
+                CmykToRgb(rows[i], Target(top, i), width_, format, invertedInks);
+            if (reducer_) {
+                const int before = reducer_->RowsDone();
+                reducer_->AddRow(Target(top, i));
+                if (gray_)
+                    MapGrays(copy_, before, reducer_->RowsDone());
+            }
+        }
+        if (gray_ && !reducer_)
+            MapGrays(copy_, top, top + read);
+    }
+
+    // After a failure from row `top` on: what is not decoded is mid grey.
+    void FillRest(int top)
+    {
+        if (!reducer_) {
+            FillNeutral(copy_, top, copy_.height());
+            return;
+        }
+        const int before = reducer_->RowsDone();
+        reducer_->FillRest(kNeutralGray);
+        if (gray_)
+            MapGrays(copy_, before, copy_.height());
+    }
+
+private:
+    // Where row `top` + `i` of libjpeg's output lands before it is kept.
+    uchar* Target(int top, int i)
+    {
+        if (reduced_)
+            return rows_.data() + size_t(width_) * size_t(bytesPerPixel_) * size_t(i);
+        return copy_.scanLine(top + i);
+    }
+
+    QImage& copy_;
+    int width_;
+    int bytesPerPixel_;
+    bool cmyk_;
+    bool gray_;
+    bool reduced_;
+    std::optional<TRowReducer> reducer_;
+    std::vector<uchar> cmykRows_;
+    std::vector<uchar> rows_;
+};
+
+// A decode's outcome: its code (0, libjpeg's, or ours), and what it leaves.
+struct Outcome {
+    int code = 0;
+    QImage image;
+    bool largest = false;
+};
+
+Outcome Decode(const QByteArray& compressed, QSize wanted, TDecodeStop* stop, QImage::Format colourFormat)
 {
-    bitmap = QImage();
-    if (compressed.isEmpty())
-        return 0;
+    Outcome outcome;
+    if (compressed.isEmpty()) {
+        outcome.largest = true;
+        return outcome;
+    }
     Decompressor decompressor;
     jpeg_decompress_struct* const info = decompressor.Info();
-    if (!decompressor.ReadHeader(compressed))
-        return decompressor.Code();
-    const bool multipleScans = decompressor.LimitScans();
+    if (!decompressor.ReadHeader(compressed)) {
+        outcome.code = decompressor.Code();
+        return outcome;
+    }
+    const bool multipleScans = decompressor.LimitScans(decompressor.DataBytes(), stop);
 
     // The same quality as djpeg's defaults.
     info->dct_method = JDCT_ISLOW;
@@ -456,150 +499,210 @@ int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, 
     } else {
         info->out_color_space = format == QImage::Format_RGB32 ? JCS_EXT_BGRX : JCS_EXT_RGB;
     }
-    // The scale leaves room for the coefficients a multi-scan file keeps;
-    // libjpeg gets what the bitmap and the preview leave of the budget.
+    // The largest scale leaves room for the file, the coefficients a
+    // multi-scan file keeps and the preview's images; the preview may want
+    // less.
     const int32_t imageWidth = int32_t(info->image_width), imageHeight = int32_t(info->image_height);
-    const int denominator =
-        JpegDecodeScale(imageWidth, imageHeight, gray, multipleScans ? CoefficientBytes(info) : 0);
-    const int64_t bitmapBytes = BitmapBytes(ScaledJpegSide(imageWidth, denominator),
-                                            ScaledJpegSide(imageHeight, denominator), bytesPerPixel);
-    decompressor.LimitMemory(kJpegDecodeBudget - bitmapBytes -
-                             PreviewImagesBytes(ScaledJpegSide(imageWidth, denominator),
-                                                ScaledJpegSide(imageHeight, denominator), gray));
-    info->scale_num = 1;
-    info->scale_denom = unsigned(denominator);
-    if (!TryCalcOutputDimensions(info))
-        return decompressor.Code();
+    const int largestEighths =
+        8 / JpegDecodeScale(imageWidth, imageHeight, gray, multipleScans ? CoefficientBytes(info) : 0,
+                            compressed.size());
+    const int eighths = JpegPreviewEighths(imageWidth, imageHeight, wanted, largestEighths);
+    info->scale_num = unsigned(eighths);
+    info->scale_denom = 8;
+    if (!TryCalcOutputDimensions(info)) {
+        outcome.code = decompressor.Code();
+        return outcome;
+    }
+    const int width = int(info->output_width), height = int(info->output_height);
+    const int factorAcross = ReductionFactor(width, wanted.width());
+    const int factorDown = ReductionFactor(height, wanted.height());
+    const int copyWidth = ReducedSide(width, factorAcross), copyHeight = ReducedSide(height, factorDown);
+    outcome.largest = eighths == largestEighths && factorAcross == 1 && factorDown == 1;
+    // libjpeg gets what the file, the kept copy and the preview's images of
+    // it leave of the budget.
+    decompressor.LimitMemory(kJpegDecodeBudget - compressed.size() -
+                             BitmapBytes(copyWidth, copyHeight, bytesPerPixel) -
+                             PreviewImagesBytes(copyWidth, copyHeight, gray));
 
     // A file that libjpeg refuses as it starts (components it cannot show,
     // coefficients beyond its share, a limit passed while the scans of a
     // multi-scan file are read), or a single scan beyond the limits, gets no
-    // bitmap of its size.
+    // copy of its size.
     if (!TryStart(info) || !decompressor.ChargeCurrentScan()) {
-        const int code = decompressor.Abandon();
-        bitmap = NeutralPixel(format);
-        return code;
+        outcome.code = decompressor.Abandon();
+        if (outcome.code != kJpegStopped)
+            outcome.image = NeutralPixel(format);
+        return outcome;
     }
 
-    const int width = int(info->output_width), height = int(info->output_height);
-    bitmap = NewLargeBitmap(width, height, format);
-    if (bitmap.isNull()) {
+    // Made only now, uninitialised: every row is either decoded or filled.
+    QImage copy = NewLargeBitmap(copyWidth, copyHeight, format);
+    if (copy.isNull()) {
         decompressor.Abandon();
-        bitmap = NeutralPixel(format);
-        return JERR_OUT_OF_MEMORY;
+        outcome.code = JERR_OUT_OF_MEMORY;
+        outcome.image = NeutralPixel(format);
+        return outcome;
     }
     if (gray)
-        SetGrayColourTable(bitmap);
+        SetGrayColourTable(copy);
 
-    uchar* const bits = bitmap.bits();
-    const qsizetype stride = bitmap.bytesPerLine();
-    const int rowsPerRead =
-        std::clamp(info->max_v_samp_factor * (DCTSIZE / int(info->scale_denom)), 1, kMaxRowsPerRead);
-    std::vector<uchar> cmykRows(cmyk ? size_t(width) * 4 * size_t(rowsPerRead) : 0);
+    RowSink sink(copy, width, height, factorAcross, factorDown, bytesPerPixel, cmyk, gray);
+    const int rowsPerRead = std::clamp(info->max_v_samp_factor * info->min_DCT_scaled_size, 1, kMaxRowsPerRead);
     JSAMPROW rows[kMaxRowsPerRead];
     while (int(info->output_scanline) < height) {
         const int top = int(info->output_scanline);
         const int count = std::min(rowsPerRead, height - top);
-        // Filled first: a failure inside the call may leave some rows unwritten.
-        // Grey rows take the level of the neutral grey, which is mapped below
-        // like the decoded ones.
-        if (gray)
-            std::memset(bits + stride * top, kNeutralGray, size_t(stride) * size_t(count));
-        else
-            FillNeutral(bitmap, top, top + count);
-        for (int i = 0; i < count; ++i)
-            rows[i] = cmyk ? cmykRows.data() + size_t(width) * 4 * size_t(i) : bits + stride * (top + i);
+        sink.Prepare(top, count, rows);
         JDIMENSION read = 0;
         if (!TryReadRows(info, rows, JDIMENSION(count), &read)) {
-            const int code = decompressor.Abandon();
-            if (gray)
-                MapGrays(bitmap, top, top + count);
-            FillNeutral(bitmap, top + count, height);
-            return code;
+            // libjpeg fails as it reads its input, before it writes the rows
+            // of that call.
+            outcome.code = decompressor.Abandon();
+            if (outcome.code == kJpegStopped)
+                return outcome;
+            sink.FillRest(top);
+            outcome.image = std::move(copy);
+            return outcome;
         }
-        if (gray)
-            MapGrays(bitmap, top, top + int(read));
-        if (cmyk)
-            for (JDIMENSION i = 0; i < read; ++i)
-                CmykToRgb(rows[i], bits + stride * (top + int(i)), width, format, info->saw_Adobe_marker);
+        sink.Take(top, int(read), rows, info->saw_Adobe_marker, format);
         if (read == 0) { // only a suspending data source does this; ours never suspends
-            FillNeutral(bitmap, top, height);
-            return 0;
+            sink.FillRest(top);
+            outcome.image = std::move(copy);
+            return outcome;
         }
     }
+    outcome.image = std::move(copy);
     if (!TryFinish(info))
-        return decompressor.Code();
-    return 0;
+        outcome.code = decompressor.Code();
+    return outcome;
 }
 
-namespace {
-
-// The orientation of the first EXIF segment saved with the header.
-TPhotoOrientation SavedOrientation(const jpeg_decompress_struct* info)
+// The code as the error a user reads.
+std::exception_ptr Failure(int code)
 {
-    for (jpeg_saved_marker_ptr marker = info->marker_list; marker != nullptr; marker = marker->next)
-        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 && std::memcmp(marker->data, "Exif\0\0", 6) == 0)
-            return ExifOrientation(marker->data, marker->data_length);
-    return TPhotoOrientation::AsStored;
-}
-
-// The colour space of the ICC profile saved with the header, when Qt can
-// convert from it to sRGB; invalid for none, a broken one, one of another
-// kind (a CMYK or grey profile, or one of lookup tables), and for sRGB itself,
-// whose pixels need no conversion.
-QColorSpace SavedColourSpace(jpeg_decompress_struct* info, bool colour)
-{
-    JOCTET* data = nullptr;
-    unsigned int size = 0;
-    if (!TryReadIccProfile(info, &data, &size) || data == nullptr)
-        return {};
-    const QByteArray profile(reinterpret_cast<const char*>(data), qsizetype(size));
-    std::free(data);
-    if (!colour)
-        return {};
-    QColorSpace space = QColorSpace::fromIccProfile(profile);
-    if (!space.isValid() || space == QColorSpace(QColorSpace::SRgb))
-        return {};
-    return space;
+    return std::make_exception_ptr(code < 0 ? EJPEG(code, JpegLimitMessage(code)) : EJPEG(code));
 }
 
 } // namespace
 
-std::unique_ptr<TJPEGImage> TJPEGImage::FromBytes(QByteArray compressed)
+std::string JpegLimitMessage(int code)
 {
-    int32_t width = 0, height = 0;
-    TPhotoOrientation orientation = TPhotoOrientation::AsStored;
+    if (code == kJpegTooManyScans)
+        return "JPEG image has more than " + std::to_string(kMaxJpegScans) + " scans";
+    if (code == kJpegTooMuchScanWork)
+        return "JPEG image has too many scans for its size";
+    if (code == kJpegTooSlow)
+        return "JPEG image takes too long to decode";
+    return "JPEG image is too large to decode";
+}
+
+int64_t BitmapBytes(int64_t width, int64_t height, int bytesPerPixel)
+{
+    return BitmapRowBytes(width, 8 * bytesPerPixel) * height;
+}
+
+int32_t ScaledJpegSide(int32_t side, int denominator)
+{
+    return int32_t((int64_t{side} + denominator - 1) / denominator);
+}
+
+int32_t JpegSideInEighths(int32_t side, int eighths)
+{
+    return int32_t((int64_t{side} * eighths + 7) / 8);
+}
+
+int JpegScaleDenominator(int32_t width, int32_t height, int bytesPerPixel, int64_t maxBytes)
+{
+    for (int denominator : {1, 2, 4})
+        if (BitmapBytes(ScaledJpegSide(width, denominator), ScaledJpegSide(height, denominator), bytesPerPixel) <=
+            maxBytes)
+            return denominator;
+    return 8;
+}
+
+int JpegDecodeScale(int32_t width, int32_t height, bool grey, int64_t coefficientBytes, int64_t fileBytes)
+{
+    const int bytesPerPixel = grey ? 1 : (kJpegColourFormat == QImage::Format_RGB32 ? 4 : 3);
+    for (int denominator = JpegScaleDenominator(width, height, bytesPerPixel); denominator < 8; denominator *= 2) {
+        const int32_t scaledWidth = ScaledJpegSide(width, denominator);
+        const int32_t scaledHeight = ScaledJpegSide(height, denominator);
+        const int64_t bitmap = BitmapBytes(scaledWidth, scaledHeight, bytesPerPixel);
+        const int64_t preview = PreviewImagesBytes(scaledWidth, scaledHeight, grey);
+        if (int64_t{scaledWidth} * scaledHeight <= kMaxJpegBitmapPixels &&
+            fileBytes + bitmap + preview + kJpegWorkingMemory + coefficientBytes <= kJpegDecodeBudget)
+            return denominator;
+    }
+    return 8;
+}
+
+int JpegPreviewEighths(int32_t width, int32_t height, QSize wanted, int largestEighths)
+{
+    const int64_t wantedWidth = 2 * int64_t{std::max(wanted.width(), 0)};
+    const int64_t wantedHeight = 2 * int64_t{std::max(wanted.height(), 0)};
+    for (int eighths = 1; eighths < largestEighths; ++eighths)
+        if (JpegSideInEighths(width, eighths) >= wantedWidth && JpegSideInEighths(height, eighths) >= wantedHeight)
+            return eighths;
+    return std::clamp(largestEighths, 1, 8);
+}
+
+TDecodedPixels DecodeJpeg(const QByteArray& compressed, QSize wanted, TDecodeStop& stop, QImage::Format colourFormat)
+{
+    Outcome outcome = Decode(compressed, wanted, &stop, colourFormat);
+    TDecodedPixels decoded;
+    if (outcome.code == kJpegStopped) {
+        decoded.stopped = true;
+        return decoded;
+    }
+    decoded.image = std::move(outcome.image);
+    decoded.largest = outcome.largest;
+    if (outcome.code != 0)
+        decoded.failure = Failure(outcome.code);
+    return decoded;
+}
+
+int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, QImage& bitmap)
+{
+    // More than any picture has: its largest scale, and nothing averaged.
+    const QSize whole(65535, 65535);
+    Outcome outcome = Decode(compressed, whole, nullptr, colourFormat);
+    bitmap = std::move(outcome.image);
+    return outcome.code;
+}
+
+TJPEGImage::TJPEGImage(int32_t width, int32_t height, TPhotoOrientation orientation, QColorSpace colourSpace)
+    : width_(width), height_(height), orientation_(orientation), colourSpace_(std::move(colourSpace))
+{
+}
+
+std::unique_ptr<TJPEGImage> TJPEGImage::FromBytes(const QByteArray& compressed)
+{
+    if (compressed.isEmpty())
+        return std::unique_ptr<TJPEGImage>(new TJPEGImage(0, 0, TPhotoOrientation::AsStored, QColorSpace()));
+    const TJpegHeader header = ReadJpegHeader(compressed);
+    if (header.code != 0)
+        throw EJPEG(header.code);
+    // The preview shows colour photos through RGB; a profile describes those
+    // values only when the file holds them as YCbCr or RGB.
     QColorSpace colourSpace;
-    if (!compressed.isEmpty()) {
-        Decompressor decompressor;
-        if (!decompressor.ReadHeader(compressed, true))
-            throw EJPEG(decompressor.Code());
-        jpeg_decompress_struct* const info = decompressor.Info();
-        width = int32_t(info->image_width);
-        height = int32_t(info->image_height);
-        orientation = SavedOrientation(info);
-        // The preview shows colour photos through RGB; the profile describes
-        // those values only when the file holds them as YCbCr or RGB.
-        colourSpace = SavedColourSpace(info, info->jpeg_color_space == JCS_YCbCr || info->jpeg_color_space == JCS_RGB);
+    if (header.colour && !header.iccProfile.isEmpty()) {
+        colourSpace = QColorSpace::fromIccProfile(header.iccProfile);
+        if (!colourSpace.isValid() || colourSpace == QColorSpace(QColorSpace::SRgb))
+            colourSpace = QColorSpace();
     }
-    return std::unique_ptr<TJPEGImage>(
-        new TJPEGImage(std::move(compressed), width, height, orientation, std::move(colourSpace)));
+    const TPhotoOrientation orientation =
+        header.exif.isEmpty()
+            ? TPhotoOrientation::AsStored
+            : ExifOrientation(reinterpret_cast<const uint8_t*>(header.exif.constData()), size_t(header.exif.size()));
+    return std::unique_ptr<TJPEGImage>(new TJPEGImage(header.width, header.height, orientation, std::move(colourSpace)));
 }
 
-TJPEGImage::TJPEGImage(QByteArray compressed, int32_t width, int32_t height, TPhotoOrientation orientation,
-                       QColorSpace colourSpace)
-    : compressed_(std::move(compressed)), width_(width), height_(height), orientation_(orientation),
-      colourSpace_(std::move(colourSpace))
+TDecodedPixels TJPEGImage::Decode(const QByteArray& bytes, QSize wanted, TDecodeStop& stop) const
 {
+    return DecodeJpeg(bytes, wanted, stop);
 }
 
-const QImage& TJPEGImage::Bitmap()
+std::unique_ptr<TPicture> JpegPicture(QByteArray compressed)
 {
-    if (!decoded_) {
-        decoded_ = true;
-        const int code = DecodeJpegBitmap(compressed_, kJpegColourFormat, bitmap_);
-        if (code != 0)
-            throw code < 0 ? EJPEG(code, JpegLimitMessage(code)) : EJPEG(code);
-    }
-    return bitmap_;
+    std::unique_ptr<TJPEGImage> reader = TJPEGImage::FromBytes(compressed);
+    return std::make_unique<TPicture>(std::move(compressed), std::move(reader));
 }

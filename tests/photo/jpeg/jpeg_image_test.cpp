@@ -13,9 +13,9 @@
 namespace {
 
 // Throws when libjpeg refuses the header; otherwise returns the picture.
-std::unique_ptr<TJPEGImage> Load(const QByteArray& bytes)
+std::unique_ptr<TPicture> Load(const QByteArray& bytes)
 {
-    return TJPEGImage::FromBytes(bytes);
+    return JpegPicture(bytes);
 }
 
 int LoadCode(const QByteArray& bytes)
@@ -86,7 +86,7 @@ TEST(JpegLoad, EmptyDataIsAnEmptyPicture)
     const auto empty = Load(QByteArray());
     EXPECT_EQ(empty->Width(), 0);
     EXPECT_EQ(empty->Height(), 0);
-    EXPECT_NO_THROW(EXPECT_TRUE(empty->Bitmap().isNull()));
+    EXPECT_NO_THROW(EXPECT_TRUE(empty->Whole().isNull()));
 }
 
 TEST(JpegLoad, RefusedHeaderThrowsLibjpegsCode)
@@ -119,17 +119,17 @@ TEST(JpegFixtures, EachGivesAPictureOrLibjpegsCode)
             continue; // drawn in JpegDecode.HugeHeaderIsDecodedReduced
         int drawCode = 0;
         try {
-            picture->Bitmap();
+            picture->Whole();
         } catch (const EJPEG& error) {
             drawCode = error.Code();
         }
         EXPECT_EQ(drawCode, fixture.drawCode);
         const QImage* first = nullptr;
-        EXPECT_NO_THROW(first = &picture->Bitmap());
+        EXPECT_NO_THROW(first = &picture->Whole());
         // The damaged fixtures fail as the decode starts: nothing decoded, one
         // mid-grey pixel.
         EXPECT_EQ(first->size(), fixture.drawCode == 0 ? QSize(fixture.width, fixture.height) : QSize(1, 1));
-        EXPECT_EQ(&picture->Bitmap(), first); // kept, not decoded again
+        EXPECT_EQ(&picture->Whole(), first); // kept, not decoded again
     }
 }
 
@@ -171,10 +171,10 @@ TEST(JpegDecode, PictureDrawsInTheChosenFormatOnce)
 {
     const QImage source = PhotoLikeImage(64, 48);
     const auto picture = Load(EncodeJpeg(source, 90, true));
-    const QImage& bitmap = picture->Bitmap();
+    const QImage& bitmap = picture->Whole();
     EXPECT_EQ(bitmap.format(), kJpegColourFormat);
     EXPECT_LT(MeanAbsDiff(bitmap, source), 2.5);
-    EXPECT_EQ(&picture->Bitmap(), &bitmap);
+    EXPECT_EQ(&picture->Whole(), &bitmap);
 }
 
 TEST(JpegDecode, LargePhotoInHugePageMemoryMatchesTheSource)
@@ -182,7 +182,7 @@ TEST(JpegDecode, LargePhotoInHugePageMemoryMatchesTheSource)
     // Above a few megabytes the bitmap lives in memory of its own mapping.
     const QImage source = PhotoLikeImage(1600, 1200);
     const auto picture = Load(EncodeJpeg(source, 90, false));
-    const QImage& bitmap = picture->Bitmap();
+    const QImage& bitmap = picture->Whole();
     ASSERT_EQ(bitmap.size(), source.size());
     EXPECT_LT(MeanAbsDiff(bitmap, source), 2.5);
     QImage copy = bitmap; // writing to a copy leaves the picture's bitmap alone
@@ -195,7 +195,7 @@ TEST(JpegDecode, GrayscaleGivesAtMost236Greys)
     for (bool progressive : {false, true}) {
         const QImage source = PhotoLikeImage(120, 80).convertToFormat(QImage::Format_Grayscale8);
         const auto picture = Load(EncodeJpeg(source, 90, progressive));
-        const QImage& bitmap = picture->Bitmap();
+        const QImage& bitmap = picture->Whole();
         ASSERT_EQ(bitmap.format(), QImage::Format_Indexed8);
         EXPECT_LE(bitmap.colorCount(), 236);
         EXPECT_GE(bitmap.colorCount(), 200);
@@ -232,13 +232,13 @@ TEST(JpegDecode, FailureWhileDrawingThrowsOnceAndKeepsTheBitmap)
     const auto picture = Load(InsertedAfterFirstScan(progressive, SecondFrameSegment(progressive)));
     EXPECT_EQ(picture->Width(), 40);
     try {
-        picture->Bitmap();
+        picture->Whole();
         ADD_FAILURE() << "no failure while drawing";
     } catch (const EJPEG& error) {
         EXPECT_EQ(error.Code(), JERR_SOF_DUPLICATE);
     }
     const QImage* kept = nullptr;
-    ASSERT_NO_THROW(kept = &picture->Bitmap());
+    ASSERT_NO_THROW(kept = &picture->Whole());
     // Nothing was decoded, and no bitmap of the photo's size was made for
     // it: one pixel of the neutral grey stands for it.
     EXPECT_EQ(kept->size(), QSize(1, 1));
@@ -254,15 +254,15 @@ TEST(JpegDecode, PixelsDecodedBeforeAFailureStay)
     const int end = FindSegment(baseline, 0xD9);
     const QByteArray damaged = QByteArray(baseline).insert(end, SecondFrameSegment(baseline));
     const auto picture = Load(damaged);
-    EXPECT_THROW(picture->Bitmap(), EJPEG);
-    EXPECT_LT(MeanAbsDiff(picture->Bitmap(), source), 2.5);
+    EXPECT_THROW(picture->Whole(), EJPEG);
+    EXPECT_LT(MeanAbsDiff(picture->Whole(), source), 2.5);
 }
 
 TEST(JpegDecode, HugeHeaderIsDecodedReduced)
 {
     // 65500 x 65500 promised, 8 x 8 present: the rest decodes as blank data.
     const auto picture = Load(WithFrameSize(TestJpeg(8, 8, false), 65500, 65500));
-    const QImage& bitmap = picture->Bitmap();
+    const QImage& bitmap = picture->Whole();
     EXPECT_EQ(bitmap.size(), QSize(8188, 8188));
     EXPECT_LE(bitmap.sizeInBytes(), kMaxJpegBitmapBytes);
     EXPECT_EQ(picture->Width(), 65500);

@@ -49,11 +49,11 @@ TEST(JpegLimits, MoreScansThanTheLimitFailOnceAndKeepTheBitmap)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scans);
-        const auto picture = TJPEGImage::FromBytes(ManyScanJpeg(64, 48, c.scans));
+        const auto picture = JpegPicture(ManyScanJpeg(64, 48, c.scans));
         int code = 0;
         std::string message;
         try {
-            picture->Bitmap();
+            picture->Whole();
         } catch (const EJPEG& error) {
             code = error.Code();
             message = error.what();
@@ -61,7 +61,7 @@ TEST(JpegLimits, MoreScansThanTheLimitFailOnceAndKeepTheBitmap)
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(message, c.message);
         const QImage* kept = nullptr;
-        ASSERT_NO_THROW(kept = &picture->Bitmap());
+        ASSERT_NO_THROW(kept = &picture->Whole());
         EXPECT_EQ(kept->size(), c.code == 0 ? QSize(64, 48) : QSize(1, 1));
         EXPECT_EQ(picture->Width(), 64);
         EXPECT_EQ(picture->Height(), 48);
