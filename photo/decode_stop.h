@@ -6,9 +6,10 @@
 #include <ctime>
 #include <functional>
 
-// About what the counted limits let the largest picture cost; a real photo
-// of 100 megapixels decodes at the preview's scale in a fraction of it.
-constexpr double kDecodeProcessorSeconds = 1.5;
+// Twice what the counted limits let the dearest file cost, about a second,
+// so that no file they let through meets it on a busy machine; a camera's
+// photo of 100 megapixels decodes at the preview's scale in a fifth of it.
+constexpr double kDecodeProcessorSeconds = 2.0;
 
 class TDecodeStop {
 public:

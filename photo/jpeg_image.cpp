@@ -118,7 +118,7 @@ struct ScanBudget {
     int64_t visitsLeft;
     int64_t workLeft;
     int costPerVisit;
-    int bytesPerMarker; // of the data left, in the restart markers a scan may hold
+    bool multipleScans;
     int64_t dataBytes;  // of the file from its first scan's data on
     int overrun;        // the code for running out of visits or work
     int exceeded;       // 0, or the code of the limit passed
@@ -126,29 +126,65 @@ struct ScanBudget {
 };
 
 // The MCUs of the current scan: one per block of a scan of one component,
-// else one per MCU of the frame, and the blocks of each.
-struct ScanMcus {
-    int64_t count;
-    int64_t blocksEach;
-};
-
-ScanMcus McusInScan(const jpeg_decompress_struct* info)
+// else one per MCU of the frame.
+int64_t McusInScan(const jpeg_decompress_struct* info)
 {
     if (info->comps_in_scan == 1) {
         const jpeg_component_info* const component = info->cur_comp_info[0];
-        return {int64_t{component->width_in_blocks} * int64_t{component->height_in_blocks}, 1};
+        return int64_t{component->width_in_blocks} * int64_t{component->height_in_blocks};
     }
-    int64_t blocks = 0;
-    for (int i = 0; i < info->comps_in_scan; ++i)
-        blocks += int64_t{info->cur_comp_info[i]->h_samp_factor} * info->cur_comp_info[i]->v_samp_factor;
-    return {DivideRoundingUp(info->image_width, int64_t{info->max_h_samp_factor} * DCTSIZE) *
-                DivideRoundingUp(info->image_height, int64_t{info->max_v_samp_factor} * DCTSIZE),
-            blocks};
+    return DivideRoundingUp(info->image_width, int64_t{info->max_h_samp_factor} * DCTSIZE) *
+           DivideRoundingUp(info->image_height, int64_t{info->max_v_samp_factor} * DCTSIZE);
+}
+
+// What a Huffman code of all zero bits costs libjpeg to decode, in
+// hundredths of a visit: the codes of up to 8 bits come from one table
+// look-up, longer ones bit by bit. A missing table counts as the dearest.
+int64_t ZeroCodeCost(const JHUFF_TBL* table)
+{
+    if (table == nullptr)
+        return kJpegSlowCodeCost;
+    for (int length = 1; length <= 16; ++length)
+        if (table->bits[length] > 0)
+            return length <= 8 ? kJpegFastCodeCost : kJpegSlowCodeCost;
+    return kJpegSlowCodeCost;
+}
+
+// The AC codes that zero bits decode as in a band of `band` coefficients:
+// the code of all zero bits stands for a run of zeros and a coefficient, an
+// end of block (or of a run of blocks), or a run of 16 zeros.
+int64_t ZeroFillAcCodes(const JHUFF_TBL* table, int band)
+{
+    if (table == nullptr)
+        return band;
+    const int symbol = table->huffval[0], run = symbol >> 4, size = symbol & 15;
+    if (size == 0)
+        return run == 15 ? DivideRoundingUp(band, 16) : 1;
+    return DivideRoundingUp(band, run + 1);
+}
+
+// What libjpeg spends on one block of `component` in the current scan when
+// the scan's data has run out right before it and a restart has told it to
+// read on: it decodes the block from zero bits. In hundredths of a visit.
+int64_t ZeroFillBlockCost(const jpeg_decompress_struct* info, const jpeg_component_info* component)
+{
+    int64_t cost = 0;
+    if (info->Ss == 0) // the DC coefficient, or in a refinement one bit of it
+        cost += info->Ah == 0 ? ZeroCodeCost(info->dc_huff_tbl_ptrs[component->dc_tbl_no]) : kJpegFastCodeCost;
+    if (info->Se > 0) {
+        const JHUFF_TBL* const table = info->ac_huff_tbl_ptrs[component->ac_tbl_no];
+        const int band = info->Se - std::max(info->Ss, 1) + 1;
+        cost += info->Ah == 0 ? ZeroFillAcCodes(table, band) * ZeroCodeCost(table) : band * kJpegSlowCodeCost;
+    }
+    return cost;
 }
 
 // The scan's cost in visits, and in work: each restart interval costs a
 // visit, and each real restart marker (the data left can hold one per two
-// bytes) makes libjpeg decode the MCU after it densely from nothing.
+// bytes) makes libjpeg decode the MCU after it from zero bits. The data's
+// bytes are charged with the first scan: those of one scan each cost what
+// decoding them can cost, up to its blocks all decoded densely; those of
+// several scans more.
 void ChargeScanWork(const jpeg_decompress_struct* info, ScanBudget* budget)
 {
     int64_t visits = 0;
@@ -156,17 +192,26 @@ void ChargeScanWork(const jpeg_decompress_struct* info, ScanBudget* budget)
         const jpeg_component_info* const component = info->cur_comp_info[i];
         visits += int64_t{component->width_in_blocks} * int64_t{component->height_in_blocks};
     }
-    visits *= budget->costPerVisit;
-    int64_t work = visits;
+    int64_t work = visits * budget->costPerVisit;
+    if (budget->scansSeen == 1)
+        work += budget->multipleScans ? budget->dataBytes * kJpegScanByteCost
+                                      : std::min(budget->dataBytes * kJpegByteCost, visits * kJpegDataBlockCost);
     if (info->restart_interval > 0 && info->comps_in_scan > 0) {
-        const ScanMcus mcus = McusInScan(info);
-        const int64_t intervals = mcus.count / info->restart_interval;
-        const int64_t markers = std::min(intervals, budget->dataBytes / budget->bytesPerMarker);
-        visits += intervals * kJpegRestartVisitCost * budget->costPerVisit;
-        work += intervals * kJpegRestartVisitCost * budget->costPerVisit +
-                markers * mcus.blocksEach * kJpegDenseBlockCost;
+        const int64_t intervals = McusInScan(info) / info->restart_interval;
+        const int64_t markers = std::min(intervals, budget->dataBytes / 2);
+        work += intervals * kJpegRestartVisitCost * budget->costPerVisit;
+        visits += intervals * kJpegRestartVisitCost;
+        if (!info->arith_code) { // whose visits are all dense already
+            int64_t mcuCost = 0;
+            if (info->comps_in_scan == 1)
+                mcuCost = ZeroFillBlockCost(info, info->cur_comp_info[0]);
+            for (int i = 0; info->comps_in_scan > 1 && i < info->comps_in_scan; ++i)
+                mcuCost += ZeroFillBlockCost(info, info->cur_comp_info[i]) * info->cur_comp_info[i]->h_samp_factor *
+                           info->cur_comp_info[i]->v_samp_factor;
+            work += DivideRoundingUp(markers * mcuCost, 100);
+        }
     }
-    budget->visitsLeft -= visits;
+    budget->visitsLeft -= visits * budget->costPerVisit;
     budget->workLeft -= work;
 }
 
@@ -249,10 +294,10 @@ public:
             return false;
         budget_.manager.progress_monitor = CheckScanBudget;
         budget_.visitsLeft = multiple ? kMaxJpegScanBlocks : kMaxJpegBlocks;
-        budget_.workLeft = kMaxJpegWork - dataBytes * (multiple ? kJpegScanByteCost : kJpegByteCost);
+        budget_.workLeft = multiple ? kMaxJpegWork : kMaxJpegBlocks;
         budget_.overrun = multiple ? kJpegTooMuchScanWork : kJpegTooManyBlocks;
         budget_.costPerVisit = info_.arith_code ? kJpegArithmeticVisitCost : 1;
-        budget_.bytesPerMarker = 2;
+        budget_.multipleScans = multiple;
         budget_.dataBytes = dataBytes;
         budget_.stop = stop;
         info_.progress = &budget_.manager;

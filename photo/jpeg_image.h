@@ -66,11 +66,12 @@ constexpr int kMaxJpegScans = 100;
 constexpr int64_t kMaxJpegScanBlocks = 50'000'000;
 
 // A single-scan file is decoded in one pass, block by block, at the scale the
-// bitmap limit sets: at most this many blocks. The largest picture a JPEG can
-// declare, 65500 x 65500 at the usual 4:2:0, has 100.6 million and still
-// decodes (at 1/8); a few hundred bytes declaring it without subsampling, or
-// with four components, would take 1.7 to 2.3 s.
-constexpr int64_t kMaxJpegBlocks = 128'000'000;
+// bitmap limit sets: at most this many blocks, with its data and restarts
+// counted in with them (below). The largest picture a JPEG can declare,
+// 65500 x 65500 at the usual 4:2:0, has 100.6 million and still decodes (at
+// 1/8) in about a second; a few hundred bytes declaring it without
+// subsampling, or with four components, would take 1.5 to 2.3 s.
+constexpr int64_t kMaxJpegBlocks = 104'000'000;
 
 // A restart marker between blocks makes libjpeg reset its decoder and look
 // for the marker; with one after every block, as a hostile file may have,
@@ -84,26 +85,34 @@ constexpr int kJpegRestartVisitCost = 1;
 // rare (browsers do not show them); a 24-megapixel progressive one still fits.
 constexpr int kJpegArithmeticVisitCost = 16;
 
-// The visits above are what a file costs when it holds no data. What it does
-// hold costs more, and all of a decode's work, counted in visits of a block
-// without data, may come to at most this many: some 1.2 s here.
+// The visits above are what a file costs where it holds no data. Data costs
+// more: libjpeg decodes every coefficient it holds. All of a decode's work,
+// counted in visits, may come to at most kMaxJpegBlocks for a single scan,
+// and to this much for a file of several scans, whose coefficients libjpeg
+// keeps and works through again as each scan refines them: about a second
+// either way. A camera's progressive photo of 100 megapixels and 10 MB
+// still decodes whole.
 constexpr int64_t kMaxJpegWork = 128'000'000;
 
-// Each byte of the data after the header, decoded block by block as one scan
-// (what cameras write): a byte of real data takes some 11 ns, one of a scan
-// of zero bytes, which decode as the longest run of coefficients, 18.
+// Each byte of the data of a single scan costs at most two visits (a byte of
+// zero bits may hold four coefficients of libjpeg's standard tables), and
+// the data of a scan at most what its blocks cost, each filled with 63
+// coefficients. A camera's photo of 100 megapixels, 50 MB, costs some 0.6 s.
 constexpr int kJpegByteCost = 2;
-// A byte of a multi-scan file costs more: libjpeg decodes every scan's data
-// into the coefficients it keeps, some 60 ns a byte.
+constexpr int kJpegDataBlockCost = 32;
+// A byte of a file of several scans costs libjpeg eight: it decodes every
+// scan's data into the coefficients it keeps, and each refinement again.
 constexpr int kJpegScanByteCost = 8;
 
 // A real restart marker resets libjpeg's note that the data has run out, so
-// the MCU after it is decoded densely from nothing: 63 coefficients a block,
-// some 0.3 us. With a marker after every MCU, two bytes of file each, that is
-// the most a file's bytes can cost: a 4:2:0 picture of 65500 x 65500 holds
-// 16.8 million such MCUs in 33 MB. Each marker that the data can hold counts
-// its MCU's blocks at this many visits each.
-constexpr int kJpegDenseBlockCost = 40;
+// that it decodes the MCU after the marker from zero bits: one code for the
+// DC coefficient, and as many for the others as the code of zero bits in the
+// scan's tables fills the block with, up to 63. With a marker after every
+// MCU, two bytes each, a file of 33 MB holds 16.8 million such MCUs. A code
+// of up to 8 bits costs half a visit, a longer one about two and a half;
+// in hundredths of a visit.
+constexpr int kJpegFastCodeCost = 50;
+constexpr int kJpegSlowCodeCost = 240;
 
 // The bytes a QImage of that size and depth takes, its rows padded.
 int64_t BitmapBytes(int64_t width, int64_t height, int bytesPerPixel);

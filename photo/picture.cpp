@@ -44,8 +44,10 @@ void TPicture::Decode(QSize wanted, const std::function<bool()>& stopRequested)
 
 const QImage& TPicture::Decoded(QSize wanted, const std::function<bool()>& stopRequested)
 {
+    // A new copy covers what the old one did as well, so that a preview
+    // that changes its shape back and forth is not decoded each time.
     if (!settled_ && !Covers(wanted))
-        Decode(wanted, stopRequested);
+        Decode(decoded_.isNull() ? wanted : wanted.expandedTo(decoded_.size()), stopRequested);
     return decoded_;
 }
 

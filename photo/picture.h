@@ -43,8 +43,9 @@ public:
 
     // The pixels as stored, covering `wanted` (as stored) both ways, or as
     // many as the picture has or its reader's limits let it decode. Decoded
-    // the first time, and again when a larger size is wanted than the
-    // decoded copy covers. Null for an empty picture.
+    // the first time, and again, to cover the old copy's size as well, when
+    // a larger size is wanted than the decoded copy covers. Null for an
+    // empty picture.
     const QImage& Decoded(QSize wanted, const std::function<bool()>& stopRequested = {});
     // The whole picture: as many pixels as it has, or as its reader's
     // limits let it decode.

@@ -268,3 +268,66 @@ TEST(JpegDecode, HugeHeaderIsDecodedReduced)
     EXPECT_EQ(picture->Width(), 65500);
     EXPECT_EQ(picture->Height(), 65500);
 }
+
+// The preview's scale: the least eighth that gives twice the preview's size
+// both ways, or the whole picture; never past what the limits allow.
+TEST(JpegScale, PreviewTakesTheLeastEighthThatGivesTwiceItsSize)
+{
+    struct {
+        const char* name;
+        int32_t width, height;
+        QSize wanted;
+        int largest;
+        int eighths;
+    } const cases[] = {
+        {"24 MP in the default opening", 6000, 4000, {274, 182}, 8, 1},
+        {"24 MP on a screen scaled twice", 6000, 4000, {548, 364}, 8, 2},
+        {"24 MP, wanted 751 wide", 6000, 4000, {751, 100}, 8, 3},
+        {"100 MP in the default opening", 11648, 8736, {274, 182}, 8, 1},
+        {"the sample photo: nothing less gives twice", 600, 402, {274, 182}, 8, 8},
+        {"the sample photo, small", 600, 402, {100, 60}, 8, 3},
+        {"wanted larger than the picture", 640, 480, {2000, 2000}, 8, 8},
+        {"wanted larger than the limits allow", 20000, 15000, {20000, 15000}, 4, 4},
+        {"4 GP at its only scale", 65500, 65500, {274, 182}, 1, 1},
+        {"nothing wanted", 6000, 4000, {0, 0}, 8, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JpegPreviewEighths(c.width, c.height, c.wanted, c.largest), c.eighths) << c.name;
+    EXPECT_EQ(JpegSideInEighths(6000, 3), 2250);
+    EXPECT_EQ(JpegSideInEighths(601, 1), 76); // rounded up, as libjpeg does
+}
+
+// Decoded for the preview, a photo comes at the least scale that gives twice
+// the size asked for, averaged down as its rows come where that still
+// leaves twice the size, and looks like the whole photo scaled down.
+TEST(JpegDecode, ForThePreviewAtTheScaleItNeeds)
+{
+    const QImage colour = PhotoLikeImage(3200, 2400);
+    const QImage grey = colour.convertToFormat(QImage::Format_Grayscale8);
+    struct {
+        const char* name;
+        QByteArray jpeg;
+        QImage source;
+        QSize wanted;
+        QSize copy;
+        bool largest;
+    } const cases[] = {
+        {"at 1/4", EncodeJpeg(colour, 90, false), colour, {274, 182}, {800, 600}, false},
+        {"at 1/8, averaged 2 x 2", EncodeJpeg(colour, 90, true), colour, {80, 60}, {200, 150}, false},
+        {"grey at 1/8, averaged 3 x 2", EncodeJpeg(grey, 90, false), grey, {60, 70}, {134, 150}, false},
+        {"CMYK at 1/8, averaged 2 x 2", CmykJpeg(colour, JCS_CMYK, true), colour, {80, 60}, {200, 150}, false},
+        {"whole", EncodeJpeg(colour, 90, false), colour, {3200, 2400}, {3200, 2400}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDecodeStop stop;
+        const TDecodedPixels decoded = DecodeJpeg(c.jpeg, c.wanted, stop);
+        ASSERT_FALSE(decoded.failure);
+        ASSERT_EQ(decoded.image.size(), c.copy);
+        EXPECT_EQ(decoded.largest, c.largest);
+        EXPECT_EQ(decoded.image.format(), c.source.format() == QImage::Format_Grayscale8 ? QImage::Format_Indexed8
+                                                                                          : kJpegColourFormat);
+        const QImage expected = c.source.scaled(c.copy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(MeanAbsDiff(decoded.image, expected), 3.0);
+    }
+}
