@@ -498,3 +498,38 @@ TEST_F(PreviewTest, PhotoWithAColourProfileIsShownInSrgb)
         EXPECT_TRUE(IsBevel(shot, Opening(), 3, dark, light, shot.rect())); // the mat's colours are not converted
     }
 }
+
+// A large photo is decoded at the scale the preview needs, not whole, and
+// again, from the bytes the picture keeps, once the opening grows past what
+// that copy covers; either way the preview looks like the whole photo
+// stretched, in the part of it the window shows.
+TEST_F(PreviewTest, ALargePhotoIsDecodedAtThePreviewsScaleAndAgainAsItGrows)
+{
+    ShowStarted();
+    const QImage source = PhotoLikeImage(2400, 1600);
+    const QByteArray jpeg = EncodeJpeg(source, 90, false);
+    const QImage whole = JpegPicture(jpeg)->Whole().convertToFormat(QImage::Format_RGB32);
+    window->SetPhoto(JpegPicture(jpeg));
+    struct {
+        const char *matWidth, *matHeight, *openingWidth, *openingHeight;
+        QSize photo, decoded;
+    } const cases[] = {
+        {"400", "400", "280", "188", {274, 182}, {600, 400}},
+        {"490", "470", "480", "380", {474, 374}, {600, 400}}, // still covered
+        {"640", "470", "630", "420", {624, 414}, {1500, 1000}},
+        {"400", "400", "280", "188", {274, 182}, {1500, 1000}}, // the larger copy serves
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.openingWidth);
+        SetSizes(c.matWidth, c.matHeight, c.openingWidth, c.openingHeight);
+        const QRect photo = Photo();
+        ASSERT_EQ(photo.size(), c.photo);
+        const QImage shot = Shot();
+        EXPECT_EQ(window->photo->Decoded(QSize(1, 1)).size(), c.decoded);
+        const QRect visible = photo & shot.rect();
+        const QImage expected = whole.scaled(photo.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(MeanAbsDiff(shot.copy(visible), expected.copy(visible.translated(-photo.topLeft()))), 2.5);
+    }
+    ProcessEvents();
+    EXPECT_TRUE(errorBoxes.isEmpty());
+}
