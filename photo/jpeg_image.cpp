@@ -12,6 +12,7 @@
 
 #include "bitmap_rows.h"
 #include "decoded_rows.h"
+#include "jpeg_dc_preview.h"
 #include "jpeg_error_handler.h"
 #include "jpeg_header.h"
 #include "jpeg_steps.h"
@@ -333,7 +334,50 @@ struct Outcome {
     bool largest = false;
 };
 
-Outcome Decode(const QByteArray& compressed, QSize wanted, TDecodeStop* stop, QImage::Format colourFormat)
+// Whether the file can be shown from its DC coefficients alone
+// (jpeg_dc_preview.h): progressive, Huffman-coded, of 8-bit grey or colour
+// samples, and wanted at no more than an eighth of its size.
+bool ShownFromDcAlone(const jpeg_decompress_struct* info, QSize wanted)
+{
+    const bool layout = (info->num_components == 1 && info->jpeg_color_space == JCS_GRAYSCALE) ||
+                        (info->num_components == 3 &&
+                         (info->jpeg_color_space == JCS_YCbCr || info->jpeg_color_space == JCS_RGB));
+    return info->progressive_mode && !info->arith_code && info->data_precision == 8 && layout &&
+           JpegSideInEighths(int32_t(info->image_width), 1) >= wanted.width() &&
+           JpegSideInEighths(int32_t(info->image_height), 1) >= wanted.height();
+}
+
+Outcome Decode(const QByteArray& compressed, QSize wanted, TDecodeStop* stop, QImage::Format colourFormat,
+               bool fromDcAlone = true);
+
+// A progressive file at an eighth of its size from its DC coefficients,
+// once libjpeg has judged its markers as its own decode would; nothing when
+// the file is not of a kind that is read so.
+std::optional<Outcome> DecodeFromDcAlone(const QByteArray& compressed, QSize wanted, TDecodeStop* stop,
+                                         const jpeg_decompress_struct* info, QImage::Format format, bool largest)
+{
+    const QByteArray skeleton = JpegSkeleton(compressed);
+    if (skeleton.isEmpty())
+        return std::nullopt;
+    Outcome outcome;
+    const Outcome judged = Decode(skeleton, QSize(1, 1), nullptr, format, false);
+    if (judged.code != 0) {
+        outcome.code = judged.code;
+        outcome.image = NeutralPixel(format);
+        return outcome;
+    }
+    TDcPreview decoded =
+        DecodeJpegDcPreview(compressed, wanted, stop, info->jpeg_color_space == JCS_YCbCr, format);
+    if (!decoded.handled)
+        return std::nullopt;
+    outcome.code = decoded.stopped ? kJpegStopped : decoded.code;
+    outcome.image = std::move(decoded.image);
+    outcome.largest = largest;
+    return outcome;
+}
+
+Outcome Decode(const QByteArray& compressed, QSize wanted, TDecodeStop* stop, QImage::Format colourFormat,
+               bool fromDcAlone)
 {
     Outcome outcome;
     if (compressed.isEmpty()) {
@@ -371,6 +415,14 @@ Outcome Decode(const QByteArray& compressed, QSize wanted, TDecodeStop* stop, QI
     const int largestEighths =
         8 / JpegDecodeScale(imageWidth, imageHeight, gray, multipleScans ? CoefficientBytes(info) : 0,
                             compressed.size());
+    if (fromDcAlone && multipleScans && ShownFromDcAlone(info, wanted)) {
+        const int factorAcross = ReductionFactor(JpegSideInEighths(imageWidth, 1), wanted.width());
+        const int factorDown = ReductionFactor(JpegSideInEighths(imageHeight, 1), wanted.height());
+        std::optional<Outcome> decoded = DecodeFromDcAlone(compressed, wanted, stop, info, format,
+                                                           largestEighths == 1 && factorAcross == 1 && factorDown == 1);
+        if (decoded)
+            return std::move(*decoded);
+    }
     const int eighths = JpegPreviewEighths(imageWidth, imageHeight, wanted, largestEighths);
     info->scale_num = unsigned(eighths);
     info->scale_denom = 8;

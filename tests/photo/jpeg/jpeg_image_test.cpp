@@ -331,3 +331,73 @@ TEST(JpegDecode, ForThePreviewAtTheScaleItNeeds)
         EXPECT_LT(MeanAbsDiff(decoded.image, expected), 3.0);
     }
 }
+
+namespace {
+
+int FailureCode(const TDecodedPixels& decoded)
+{
+    try {
+        if (decoded.failure)
+            std::rethrow_exception(decoded.failure);
+    } catch (const EJPEG& error) {
+        return error.Code();
+    }
+    return 0;
+}
+
+} // namespace
+
+// A progressive photo wanted at an eighth of its size or less is decoded
+// from its DC coefficients alone. Its blocks' means are libjpeg's own at
+// that scale, as a baseline file of the same photo shows them: exactly in
+// grey; in colour libjpeg gives the chroma of a 4:2:0 photo four pixels of
+// each block where this spreads its mean, a level or so apart.
+TEST(JpegDecode, AProgressivePhotoFromItsDcCoefficientsLooksAsLibjpegShowsIt)
+{
+    const QImage colour = PhotoLikeImage(3200, 2400);
+    for (const bool grey : {true, false}) {
+        SCOPED_TRACE(grey ? "grey" : "colour");
+        const QImage photo = grey ? colour.convertToFormat(QImage::Format_Grayscale8) : colour;
+        TDecodeStop stop;
+        const TDecodedPixels fromDc = DecodeJpeg(EncodeJpeg(photo, 90, true), QSize(200, 150), stop);
+        const TDecodedPixels byLibjpeg = DecodeJpeg(EncodeJpeg(photo, 90, false), QSize(200, 150), stop);
+        ASSERT_FALSE(fromDc.failure);
+        ASSERT_EQ(fromDc.image.size(), QSize(400, 300));
+        ASSERT_EQ(byLibjpeg.image.size(), QSize(400, 300));
+        if (grey)
+            EXPECT_EQ(fromDc.image, byLibjpeg.image);
+        else
+            EXPECT_LT(MeanAbsDiff(fromDc.image, byLibjpeg.image), 1.0);
+    }
+}
+
+// libjpeg still judges a progressive file that is shown from its DC
+// coefficients: damage to its markers fails with libjpeg's code, and a limit
+// with ours, as in libjpeg's own decode at a larger scale; nothing is shown
+// but a mid-grey pixel.
+TEST(JpegDecode, DamageFailsAsLibjpegJudgesItAlsoFromTheDcCoefficients)
+{
+    const QByteArray progressive = TestJpeg(2400, 1600, true);
+    struct {
+        const char* name;
+        QByteArray jpeg;
+        int code;
+    } const cases[] = {
+        {"a table of more codes than can be", InsertedAfterFirstScan(progressive, BogusHuffmanSegment()),
+         JERR_BAD_HUFF_TABLE},
+        {"a second frame", InsertedAfterFirstScan(progressive, SecondFrameSegment(progressive)), JERR_SOF_DUPLICATE},
+        {"101 scans", ManyScanJpeg(2400, 1600, 101), kJpegTooManyScans},
+        {"sound", progressive, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QSize wanted : {QSize(274, 182), QSize(1200, 800)}) {
+            TDecodeStop stop;
+            const TDecodedPixels decoded = DecodeJpeg(c.jpeg, wanted, stop);
+            EXPECT_EQ(FailureCode(decoded), c.code) << wanted.width();
+            if (c.code != 0) {
+                EXPECT_EQ(decoded.image.size(), QSize(1, 1));
+            }
+        }
+    }
+}
