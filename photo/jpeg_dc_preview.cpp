@@ -10,6 +10,7 @@
 
 #include "decoded_rows.h"
 #include "jpeg_image.h"
+#include "jpeg_segments.h"
 #include "large_bitmap.h"
 #include "photo_scaler.h"
 #include "row_reducer.h"
@@ -50,28 +51,8 @@ public:
     uint8_t At(size_t i) const { return data_[i]; }
     int Word(size_t i) const { return data_[i] << 8 | data_[i + 1]; }
 
-    // Where the next marker starts at or after `from`: its 0xFF after any
-    // fill bytes 0xFF, followed by a byte that is not 0 (which makes 0xFF a
-    // byte of data) and, with `passRestarts`, no restart marker, which lie
-    // inside a scan's data. Size() when there is none.
-    size_t NextMarker(size_t from, bool passRestarts) const
-    {
-        size_t at = from;
-        while (at + 1 < size_) {
-            const void* found = std::memchr(data_ + at, 0xFF, size_ - at - 1);
-            if (found == nullptr)
-                return size_;
-            at = size_t(static_cast<const uint8_t*>(found) - data_);
-            const uint8_t next = data_[at + 1];
-            if (next == 0xFF)
-                at += 1;
-            else if (next == 0 || (passRestarts && IsRestart(next)))
-                at += 2;
-            else
-                return at;
-        }
-        return size_;
-    }
+    // Where the next marker starts at or after `from` (jpeg_segments.h).
+    size_t NextMarker(size_t from, bool passRestarts) const { return NextJpegMarker(data_, size_, from, passRestarts); }
 
 private:
     const uint8_t* data_;

@@ -15,6 +15,7 @@
 #include "jpeg_dc_preview.h"
 #include "jpeg_error_handler.h"
 #include "jpeg_header.h"
+#include "jpeg_segments.h"
 #include "jpeg_steps.h"
 #include "large_bitmap.h"
 #include "photo_scaler.h"
@@ -109,7 +110,8 @@ struct ScanBudget {
     int64_t workLeft;
     int costPerVisit;
     bool multipleScans;
-    int64_t dataBytes;  // of the file from its first scan's data on
+    const uint8_t* file; // the bytes libjpeg reads
+    size_t fileSize;
     int overrun;        // the code for running out of visits or work
     int exceeded;       // 0, or the code of the limit passed
     TDecodeStop* stop;
@@ -169,12 +171,23 @@ int64_t ZeroFillBlockCost(const jpeg_decompress_struct* info, const jpeg_compone
     return cost;
 }
 
+// The bytes of the current scan's data, from where libjpeg reads to the
+// next marker other than a restart marker.
+int64_t ScanDataBytes(const jpeg_decompress_struct* info, const ScanBudget* budget)
+{
+    if (info->src == nullptr || budget->file == nullptr)
+        return 0;
+    const size_t at = size_t(info->src->next_input_byte - budget->file);
+    if (at >= budget->fileSize)
+        return 0;
+    return int64_t(NextJpegMarker(budget->file, budget->fileSize, at, true) - at);
+}
+
 // The scan's cost in visits, and in work: each restart interval costs a
-// visit, and each real restart marker (the data left can hold one per two
-// bytes) makes libjpeg decode the MCU after it from zero bits. The data's
-// bytes are charged with the first scan: those of one scan each cost what
-// decoding them can cost, up to its blocks all decoded densely; those of
-// several scans more.
+// visit, and each real restart marker (its data can hold one per two
+// bytes) makes libjpeg decode the MCU after it from zero bits. The data of
+// a single scan costs what decoding it can cost, up to its blocks all
+// decoded densely; that of each of several scans more.
 void ChargeScanWork(const jpeg_decompress_struct* info, ScanBudget* budget)
 {
     int64_t visits = 0;
@@ -182,13 +195,13 @@ void ChargeScanWork(const jpeg_decompress_struct* info, ScanBudget* budget)
         const jpeg_component_info* const component = info->cur_comp_info[i];
         visits += int64_t{component->width_in_blocks} * int64_t{component->height_in_blocks};
     }
+    const int64_t dataBytes = ScanDataBytes(info, budget);
     int64_t work = visits * budget->costPerVisit;
-    if (budget->scansSeen == 1)
-        work += budget->multipleScans ? budget->dataBytes * kJpegScanByteCost
-                                      : std::min(budget->dataBytes * kJpegByteCost, visits * kJpegDataBlockCost);
+    work += budget->multipleScans ? dataBytes * kJpegScanByteCost
+                                  : std::min(dataBytes * kJpegByteCost, visits * kJpegDataBlockCost);
     if (info->restart_interval > 0 && info->comps_in_scan > 0) {
         const int64_t intervals = McusInScan(info) / info->restart_interval;
-        const int64_t markers = std::min(intervals, budget->dataBytes / 2);
+        const int64_t markers = std::min(intervals, dataBytes / 2);
         work += intervals * kJpegRestartVisitCost * budget->costPerVisit;
         visits += intervals * kJpegRestartVisitCost;
         if (!info->arith_code) { // whose visits are all dense already
@@ -277,7 +290,7 @@ public:
     // Puts the scans under their limits, and the decode under `stop`; after
     // the header, before the decode starts. Returns whether the file has
     // several scans.
-    bool LimitScans(int64_t dataBytes, TDecodeStop* stop)
+    bool LimitScans(const QByteArray& compressed, TDecodeStop* stop)
     {
         bool multiple = false;
         if (!TryHasMultipleScans(&info_, &multiple))
@@ -288,7 +301,8 @@ public:
         budget_.overrun = multiple ? kJpegTooMuchScanWork : kJpegTooManyBlocks;
         budget_.costPerVisit = info_.arith_code ? kJpegArithmeticVisitCost : 1;
         budget_.multipleScans = multiple;
-        budget_.dataBytes = dataBytes;
+        budget_.file = reinterpret_cast<const uint8_t*>(compressed.constData());
+        budget_.fileSize = size_t(compressed.size());
         budget_.stop = stop;
         info_.progress = &budget_.manager;
         return multiple;
@@ -315,9 +329,9 @@ public:
                              static_cast<unsigned long>(compressed.size()));
     }
 
-    // The bytes from the first scan's data to the end of the file, after
+    // The bytes from the first scan's data to the file's end, after
     // ReadHeader.
-    int64_t DataBytes() const { return info_.src != nullptr ? int64_t(info_.src->bytes_in_buffer) : 0; }
+    int64_t BytesAfterHeader() const { return info_.src != nullptr ? int64_t(info_.src->bytes_in_buffer) : 0; }
 
 private:
     // jpeg_destroy_decompress is safe on a zeroed struct, also after a failed
@@ -336,15 +350,28 @@ struct Outcome {
 
 // Whether the file can be shown from its DC coefficients alone
 // (jpeg_dc_preview.h): progressive, Huffman-coded, of 8-bit grey or colour
-// samples, and wanted at no more than an eighth of its size.
-bool ShownFromDcAlone(const jpeg_decompress_struct* info, QSize wanted)
+// samples.
+bool DcAloneCanShow(const jpeg_decompress_struct* info)
 {
     const bool layout = (info->num_components == 1 && info->jpeg_color_space == JCS_GRAYSCALE) ||
                         (info->num_components == 3 &&
                          (info->jpeg_color_space == JCS_YCbCr || info->jpeg_color_space == JCS_RGB));
-    return info->progressive_mode && !info->arith_code && info->data_precision == 8 && layout &&
-           JpegSideInEighths(int32_t(info->image_width), 1) >= wanted.width() &&
-           JpegSideInEighths(int32_t(info->image_height), 1) >= wanted.height();
+    return info->progressive_mode && !info->arith_code && info->data_precision == 8 && layout;
+}
+
+// Whether libjpeg's decode of a multi-scan file would pass the limits at any
+// scale: the coefficients it keeps with the file and the least bitmap
+// beside them fit the memory, and its data (all the file after the header,
+// as far as can be told before the scans are read) the work.
+bool LibjpegCanDecode(const jpeg_decompress_struct* info, int64_t fileBytes, int64_t dataBytes)
+{
+    const int32_t width = JpegSideInEighths(int32_t(info->image_width), 1);
+    const int32_t height = JpegSideInEighths(int32_t(info->image_height), 1);
+    const bool grey = info->num_components == 1;
+    return fileBytes + CoefficientBytes(info) + kJpegWorkingMemory + BitmapBytes(width, height, grey ? 1 : 4) +
+                   PreviewImagesBytes(width, height, grey) <=
+               kJpegDecodeBudget &&
+           dataBytes * kJpegScanByteCost <= kMaxJpegWork;
 }
 
 Outcome Decode(const QByteArray& compressed, QSize wanted, TDecodeStop* stop, QImage::Format colourFormat,
@@ -390,7 +417,7 @@ Outcome Decode(const QByteArray& compressed, QSize wanted, TDecodeStop* stop, QI
         outcome.code = decompressor.Code();
         return outcome;
     }
-    const bool multipleScans = decompressor.LimitScans(decompressor.DataBytes(), stop);
+    const bool multipleScans = decompressor.LimitScans(compressed, stop);
 
     // The same quality as djpeg's defaults.
     info->dct_method = JDCT_ISLOW;
@@ -415,13 +442,20 @@ Outcome Decode(const QByteArray& compressed, QSize wanted, TDecodeStop* stop, QI
     const int largestEighths =
         8 / JpegDecodeScale(imageWidth, imageHeight, gray, multipleScans ? CoefficientBytes(info) : 0,
                             compressed.size());
-    if (fromDcAlone && multipleScans && ShownFromDcAlone(info, wanted)) {
-        const int factorAcross = ReductionFactor(JpegSideInEighths(imageWidth, 1), wanted.width());
-        const int factorDown = ReductionFactor(JpegSideInEighths(imageHeight, 1), wanted.height());
-        std::optional<Outcome> decoded = DecodeFromDcAlone(compressed, wanted, stop, info, format,
-                                                           largestEighths == 1 && factorAcross == 1 && factorDown == 1);
-        if (decoded)
-            return std::move(*decoded);
+    // A progressive file wanted at an eighth of its size or less, or one
+    // that libjpeg could not decode within the limits at any size, is shown
+    // from its DC coefficients at an eighth.
+    if (fromDcAlone && multipleScans && DcAloneCanShow(info)) {
+        const int32_t eighthWidth = JpegSideInEighths(imageWidth, 1), eighthHeight = JpegSideInEighths(imageHeight, 1);
+        const bool beyondLibjpeg = !LibjpegCanDecode(info, compressed.size(), decompressor.BytesAfterHeader());
+        if (beyondLibjpeg || (eighthWidth >= wanted.width() && eighthHeight >= wanted.height())) {
+            const bool whole = ReductionFactor(eighthWidth, wanted.width()) == 1 &&
+                               ReductionFactor(eighthHeight, wanted.height()) == 1;
+            std::optional<Outcome> decoded = DecodeFromDcAlone(compressed, wanted, stop, info, format,
+                                                               whole && (beyondLibjpeg || largestEighths == 1));
+            if (decoded)
+                return std::move(*decoded);
+        }
     }
     const int eighths = JpegPreviewEighths(imageWidth, imageHeight, wanted, largestEighths);
     info->scale_num = unsigned(eighths);
@@ -581,7 +615,7 @@ int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, 
 {
     // More than any picture has: its largest scale, and nothing averaged.
     const QSize whole(65535, 65535);
-    Outcome outcome = Decode(compressed, whole, nullptr, colourFormat);
+    Outcome outcome = Decode(compressed, whole, nullptr, colourFormat, false);
     bitmap = std::move(outcome.image);
     return outcome.code;
 }

@@ -164,7 +164,10 @@ int32_t JpegSideInEighths(int32_t side, int eighths);
 
 // Decodes `compressed` so that the result covers `wanted` (as stored): at
 // the scale JpegPreviewEighths picks within the limits, and averaged down
-// as its rows arrive where that still leaves twice `wanted`. Colour photos
+// as its rows arrive where that still leaves twice `wanted`. A progressive
+// file wanted at an eighth or less, or beyond what libjpeg can decode within
+// the limits, comes at an eighth from its DC coefficients
+// (jpeg_dc_preview.h). Colour photos
 // come in colourFormat (Format_RGB888 or Format_RGB32), grayscale ones in
 // Format_Indexed8 with at most 236 greys. `stop` is asked as the work goes;
 // a decode asked to stop keeps nothing, one out of processor time fails as
@@ -178,9 +181,9 @@ int32_t JpegSideInEighths(int32_t side, int eighths);
 TDecodedPixels DecodeJpeg(const QByteArray& compressed, QSize wanted, TDecodeStop& stop,
                           QImage::Format colourFormat = kJpegColourFormat);
 
-// Decodes the whole of `compressed` into `bitmap`, at the scale
-// JpegDecodeScale picks, as DecodeJpeg does, without a bound on its time.
-// Returns 0, or the failure's code.
+// Decodes the whole of `compressed` into `bitmap` through libjpeg alone, at
+// the scale JpegDecodeScale picks, as DecodeJpeg does, without a bound on its
+// time. Returns 0, or the failure's code.
 int DecodeJpegBitmap(const QByteArray& compressed, QImage::Format colourFormat, QImage& bitmap);
 
 class TJPEGImage : public TGraphic {

@@ -119,6 +119,29 @@ TEST(JpegBudget, CoefficientsOfTheLargestRealPhotosFitAndNoMore)
     }
 }
 
+// The picture shows what libjpeg cannot decode within the budget at any
+// scale from the DC coefficients at an eighth of its size, as the largest
+// copy it will have; libjpeg alone refuses it (above).
+TEST(JpegBudget, ProgressivePhotosBeyondLibjpegsBudgetShowAtAnEighth)
+{
+    struct {
+        const char* name;
+        QByteArray jpeg;
+        QSize eighth;
+    } const cases[] = {
+        {"100 MP colour, 4:4:4", TinyJpeg(11648, 8736, kTinyColour | kTinyProgressive), QSize(1456, 1092)},
+        {"529 MP grey", TinyJpeg(23000, 23000, kTinyProgressive | kTinyFirstScanOnly), QSize(2875, 2875)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = JpegPicture(c.jpeg);
+        const QImage* whole = nullptr;
+        ASSERT_NO_THROW(whole = &picture->Whole());
+        EXPECT_EQ(whole->size(), c.eighth);
+        EXPECT_EQ(&picture->Decoded(QSize(20000, 20000)), whole); // nothing larger is tried
+    }
+}
+
 // Files of a few hundred bytes that promised hundreds of megabytes of bitmap
 // and coefficients, or that libjpeg cannot turn into colours: each fails as
 // the decode starts, and no bitmap of the size it declares is made.
