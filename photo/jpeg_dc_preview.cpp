@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include <jerror.h>
@@ -452,8 +453,12 @@ private:
         }
         if (bytes > gridBytes_)
             return false;
-        for (Component& component : frame_.components)
-            component.dc.assign(size_t(component.stride) * size_t(frame_.mcusDown * component.down), 0);
+        try {
+            for (Component& component : frame_.components)
+                component.dc.assign(size_t(component.stride) * size_t(frame_.mcusDown * component.down), 0);
+        } catch (const std::bad_alloc&) {
+            return false; // libjpeg, which needs more, refuses it with its code
+        }
         frameRead_ = true;
         return true;
     }

@@ -3,12 +3,8 @@
 #include <jerror.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "bitmap_rows.h"
 #include "decoded_rows.h"
