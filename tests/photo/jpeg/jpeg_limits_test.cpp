@@ -166,8 +166,12 @@ TEST(JpegBudget, FilesRefusedAsTheDecodeStartsCostNoBitmap)
         // 67 million blocks and as many restart markers.
         {"grey with a restart after every block, 65500 x 65500", TinyJpeg(65500, 65500, kTinyRestartEachBlock),
          kJpegTooManyBlocks},
-        // Four inks, the first in 2 x 2 blocks: 117 million blocks, some 1.5 s.
+        // Four inks, the first in 2 x 2 blocks: 117 million blocks, some 1.5 s,
+        // and with a restart after every second MCU 2.1 s.
         {"CMYK of seven blocks an MCU, 65500 x 65500", TinyJpeg(65500, 65500, kTinyCmyk | kTinySubsampled),
+         kJpegTooManyBlocks},
+        {"the same with a restart after every second MCU",
+         WithRestartInterval(TinyJpeg(65500, 65500, kTinyCmyk | kTinySubsampled | kTinyRestartEachBlock), 2),
          kJpegTooManyBlocks},
     };
     for (const auto& c : cases) {
@@ -473,4 +477,30 @@ TEST(JpegHeader, ThousandsOfSegmentsLoadWithoutTheirCopies)
     setrlimit(RLIMIT_AS, &old);
     EXPECT_EQ(failure, "");
     EXPECT_EQ(orientation, TPhotoOrientation::TurnedRight);
+}
+
+// A progressive file of a hundred scans, each walking 3 million blocks:
+// wanted for the preview, its scans are read for their DC coefficients in a
+// few megabytes and refused once they pass the limit, where libjpeg kept
+// 392 MB of coefficients for them first.
+TEST(JpegBudget, AProgressiveFileOfManyScansIsRefusedInLittleMemory)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer maps far more than any address space limit allows";
+    if (kUnderEmulator)
+        GTEST_SKIP() << "qemu's user-mode emulation accepts an address space limit but does not apply it";
+    const QByteArray jpeg = ManyScanJpeg(14000, 14000, 100);
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = MappedBytes() + (rlim_t{64} << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    int code = 0;
+    try {
+        JpegPicture(jpeg)->Decoded(QSize(274, 182));
+    } catch (const EJPEG& error) {
+        code = error.Code();
+    }
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(code, kJpegTooMuchScanWork);
 }

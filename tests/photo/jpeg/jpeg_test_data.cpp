@@ -258,6 +258,16 @@ QByteArray RestartFloodJpeg(int width, int height, int flags)
     return jpeg;
 }
 
+QByteArray WithRestartInterval(QByteArray jpeg, int mcus)
+{
+    const int dri = FindSegment(jpeg, 0xDD);
+    if (dri < 0)
+        throw std::runtime_error("no restart interval in the test JPEG");
+    jpeg[dri + 4] = char(mcus >> 8);
+    jpeg[dri + 5] = char(mcus & 0xFF);
+    return jpeg;
+}
+
 QByteArray WithSixteenBitCodes(const QByteArray& jpeg)
 {
     // Every table keeps its class and number; its symbols all get codes of

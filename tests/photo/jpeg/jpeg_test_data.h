@@ -65,6 +65,9 @@ QByteArray TinyJpeg(int width, int height, int flags = 0);
 // 4:2:0 picture of 65500 x 65500).
 QByteArray RestartFloodJpeg(int width, int height, int flags = 0);
 
+// `jpeg` with a restart interval of `mcus` in place of its own.
+QByteArray WithRestartInterval(QByteArray jpeg, int mcus);
+
 // The same file with Huffman tables whose every code is 16 bits long, the
 // slowest codes there are: missing data then decodes as the longest
 // codes, 63 coefficients to a block.
