@@ -32,14 +32,18 @@ void TPicture::Decode(QSize wanted, const std::function<bool()>& stopRequested)
     if (!result.failure) {
         decoded_ = std::move(result.image);
         settled_ = result.largest;
-        return;
+    } else {
+        // A larger decode that fails part-way would show less of the photo
+        // than the complete copy before it.
+        settled_ = true;
+        if (decoded_.isNull())
+            decoded_ = std::move(result.image);
     }
-    // A larger decode that fails part-way would show less of the photo than
-    // the complete copy before it.
-    settled_ = true;
-    if (decoded_.isNull())
-        decoded_ = std::move(result.image);
-    std::rethrow_exception(result.failure);
+    // No decode needs the file's bytes any more.
+    if (settled_)
+        bytes_ = QByteArray();
+    if (result.failure)
+        std::rethrow_exception(result.failure);
 }
 
 const QImage& TPicture::Decoded(QSize wanted, const std::function<bool()>& stopRequested)

@@ -4,7 +4,7 @@
 // needs rather than the file's full size, and the scaled copy, turned
 // upright, in sRGB and at the preview's exact size. Its reader (graphic.h)
 // decodes again from the kept bytes when the preview grows past the decoded
-// copy.
+// copy; once no decode can give more, the bytes are let go.
 #include <QByteArray>
 #include <QColorSpace>
 #include <QImage>
@@ -33,6 +33,8 @@ public:
     QColorSpace ColourSpace() const { return reader_->ColourSpace(); }
     // The size as stored: the header's, before it is turned upright.
     QSize StoredSize() const;
+    // The bytes of the file still kept for decodes to come.
+    qsizetype BytesKept() const { return bytes_.size(); }
 
     // A decode is asked `stopRequested` as it goes (empty: never) and ends
     // when it says so; nothing is kept of it then, and the next call decodes

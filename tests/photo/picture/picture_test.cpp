@@ -108,6 +108,7 @@ TEST(Picture, DecodesAgainOnlyWhenAskedForMoreThanItsCopyCovers)
     }
     EXPECT_EQ(scripted.asked.back(), QSize(4000, 3000));
     EXPECT_EQ(&picture.Whole(), &picture.Decoded(QSize(1, 1)));
+    EXPECT_EQ(picture.BytesKept(), 0); // nothing will be decoded again
 }
 
 // A failed decode is thrown once; whatever it decoded is kept, or the
@@ -117,7 +118,9 @@ TEST(Picture, AFailureIsThrownOnceAndWhatWasDecodedStays)
 {
     {
         Scripted scripted(QSize(800, 600), {Step::Fail});
+        EXPECT_EQ(scripted.picture->BytesKept(), 8);
         EXPECT_EQ(Thrown([&] { scripted.picture->Decoded(QSize(100, 100)); }), "damaged at 100");
+        EXPECT_EQ(scripted.picture->BytesKept(), 0);
         EXPECT_EQ(Thrown([&] { scripted.picture->Decoded(QSize(400, 400)); }), "");
         EXPECT_EQ(scripted.picture->Whole().size(), QSize(100, 100));
         EXPECT_EQ(scripted.picture->Whole().pixel(0, 0), qRgb(128, 128, 128));
