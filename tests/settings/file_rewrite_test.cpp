@@ -655,10 +655,14 @@ TEST_F(RewriteTest, AStepOfAnInPlaceRewriteThatFailsNeverMixesOldAndNewText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         folder.Write("Kvadrel.ini", old);
+        bool failed = false;
         SetRewriteStepHook([&](TRewriteStep step) {
             if (step == TRewriteStep::TemporaryFile)
                 return EACCES;
-            return step == c.failing ? EIO : 0;
+            if (step != c.failing || failed)
+                return 0;
+            failed = true;
+            return EIO;
         });
         EXPECT_EQ(WritePrivateProfileString("Form", "top", c.top, path), c.written);
         SetRewriteStepHook(nullptr);
