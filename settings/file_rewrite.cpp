@@ -76,27 +76,38 @@ void RemoveLeftovers(const std::string& target)
     closedir(folder);
 }
 
+// A file with no name, in the folder; -1 with errno set where the system or
+// the file system has none (EOPNOTSUPP, EISDIR, EINVAL).
+int OpenUnnamed([[maybe_unused]] const std::string& folder)
+{
+#ifdef O_TMPFILE
+    // It gets its name through /proc.
+    if (access("/proc/self/fd", X_OK) == 0)
+        return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+#endif
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
 // The new text's file, beside the file it is to replace. Where the system
 // allows it has no name until it is complete, so that a writer killed before
-// then leaves nothing; otherwise it has a name of its own from the start.
+// then leaves nothing; otherwise it has a name of its own from the start,
+// which the next write removes if this one is killed.
 class TemporaryFile {
 public:
     explicit TemporaryFile(std::string target) : target_(std::move(target))
     {
-        if ((error_ = InjectedFailure(TRewriteStep::TemporaryFile)) != 0)
+        errno = InjectedFailure(TRewriteStep::TemporaryFile);
+        if (errno == 0)
+            fd_ = OpenUnnamed(FolderOf(target_));
+        if (fd_ >= 0)
             return;
-#ifdef O_TMPFILE
-        // It gets its name through /proc; a file system may not have such files.
-        if (access("/proc/self/fd", X_OK) == 0) {
-            fd_ = open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-            if (fd_ >= 0)
-                return;
-            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-                error_ = errno;
-                return;
-            }
+        if (!NoUnnamedFiles(errno)) {
+            error_ = errno;
+            return;
         }
-#endif
         std::string name = target_ + kTemporaryMark + std::string(kUniqueLength, 'X');
         fd_ = mkostemp(name.data(), O_CLOEXEC);
         if (fd_ < 0) {

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 #include "rewrite_steps.h"
@@ -47,62 +48,84 @@ struct OpenFile {
     struct stat info {};
 };
 
+// A look at what a name stands for, without following a link. Where the
+// system has O_PATH the look holds on to the file, and what is opened next is
+// that very file, through /proc; elsewhere the name is opened again, and the
+// caller checks that it is the same file.
+class Look {
+public:
+    explicit Look(std::string target) : target_(std::move(target))
+    {
+#ifdef O_PATH
+        pathFd_ = open(target_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (pathFd_ < 0 || fstat(pathFd_, &info_) != 0)
+            error_ = errno;
+#else
+        if (lstat(target_.c_str(), &info_) != 0)
+            error_ = errno;
+#endif
+    }
+    ~Look()
+    {
+        if (pathFd_ >= 0)
+            close(pathFd_);
+    }
+    Look(const Look&) = delete;
+    Look& operator=(const Look&) = delete;
+
+    // 0, or why there was nothing to look at.
+    int Error() const { return error_; }
+    const struct stat& Info() const { return info_; }
+
+    // Opens what was looked at. Never for anything but a regular file: opening
+    // a device can act on it (a tape rewinds, a serial line changes).
+    int Open(int flags) const
+    {
+        flags |= O_NONBLOCK | O_CLOEXEC;
+        if (pathFd_ >= 0) {
+            const std::string viaProc = "/proc/self/fd/" + std::to_string(pathFd_);
+            const int fd = open(viaProc.c_str(), flags);
+            if (fd >= 0 || errno != ENOENT)
+                return fd;
+        }
+        return open(target_.c_str(), flags | O_NOFOLLOW);
+    }
+
+private:
+    std::string target_;
+    int pathFd_ = -1;
+    struct stat info_ {};
+    int error_ = 0;
+};
+
 // Opens the regular file at `target` without following a link, for reading,
-// and for writing too where `write` asks and its permissions allow. What the
-// name stands for is looked at before anything is opened for reading: opening
-// a device can act on it (a tape rewinds, a serial line changes).
+// and for writing too where `write` asks and its permissions allow.
 Opening OpenRegular(const std::string& target, bool write, OpenFile& file)
 {
     if (const int error = InjectedFailure(TRewriteStep::Open)) {
         errno = error;
         return Opening::NotOpened;
     }
-    struct stat seen {};
-#ifdef O_PATH
-    const int pathFd = open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (pathFd < 0)
-        return errno == ENOENT ? Opening::Missing : Opening::NotOpened;
-    const bool looked = fstat(pathFd, &seen) == 0;
-    // Through /proc the very file looked at is opened; without /proc, the
-    // name is opened again and checked below to be the same file.
-    const std::string viaProc = "/proc/self/fd/" + std::to_string(pathFd);
-    const auto reopen = [&](int flags) {
-        const int fd = open(viaProc.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0 || errno != ENOENT)
-            return fd;
-        return open(target.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    };
-#else
-    if (lstat(target.c_str(), &seen) != 0)
-        return errno == ENOENT ? Opening::Missing : Opening::NotOpened;
-    const bool looked = true;
-    const auto reopen = [&](int flags) { return open(target.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); };
-#endif
-    const auto result = [&](Opening opening) {
-#ifdef O_PATH
-        close(pathFd);
-#endif
-        return opening;
-    };
-    if (!looked)
-        return result(Opening::NotOpened);
-    if (S_ISLNK(seen.st_mode))
-        return result(Opening::Changed);  // a link in the place of the file that was looked at
-    if (!S_ISREG(seen.st_mode))
-        return result(Opening::NotRegular);
+    const Look look(target);
+    if (look.Error() != 0)
+        return look.Error() == ENOENT ? Opening::Missing : Opening::NotOpened;
+    if (S_ISLNK(look.Info().st_mode))
+        return Opening::Changed;  // a link in the place of the file that was looked at
+    if (!S_ISREG(look.Info().st_mode))
+        return Opening::NotRegular;
 
-    file.fd = write ? reopen(O_RDWR) : -1;
+    file.fd = write ? look.Open(O_RDWR) : -1;
     file.writable = file.fd >= 0;
     if (file.fd < 0 && (!write || errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY))
-        file.fd = reopen(O_RDONLY);
+        file.fd = look.Open(O_RDONLY);
     if (file.fd < 0)
-        return result(errno == ENOENT || errno == ELOOP ? Opening::Changed : Opening::NotOpened);
-    if (fstat(file.fd, &file.info) != 0 || !S_ISREG(file.info.st_mode) || !SameFile(file.info, seen)) {
+        return errno == ENOENT || errno == ELOOP ? Opening::Changed : Opening::NotOpened;
+    if (fstat(file.fd, &file.info) != 0 || !S_ISREG(file.info.st_mode) || !SameFile(file.info, look.Info())) {
         close(file.fd);
         file.fd = -1;
-        return result(Opening::Changed);
+        return Opening::Changed;
     }
-    return result(Opening::Opened);
+    return Opening::Opened;
 }
 
 // Makes the missing file, empty, for a writer to lock. Its bits come from the

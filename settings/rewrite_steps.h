@@ -9,7 +9,7 @@
 enum class TRewriteStep {
     Open,           // the file that the path names is opened, after it was looked at
     LockBusy,       // someone else holds the file; the result is not used
-    TemporaryFile,  // a temporary file is made beside the file
+    TemporaryFile,  // a temporary file is made beside the file; EOPNOTSUPP: one without a name
     Owner,          // it takes the file's owner, group and permission bits
     Lengthen,       // in place: the file is lengthened with padding to the new text's length
     Write,          // the new text is written; a failure here comes halfway through it

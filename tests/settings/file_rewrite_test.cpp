@@ -139,8 +139,22 @@ std::string SharedFolder(const TScratchFolder& folder)
     return shared;
 }
 
-// Root, for a child of the test's own when it runs as root.
-const TUserIdentity kRoot{0, 0, {}};
+// Whether the folder's file system makes files without a name, as the
+// temporary file is where it can be; elsewhere it has a name from the start.
+bool MakesUnnamedFiles(const std::string& folder)
+{
+#ifdef O_TMPFILE
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        close(fd);
+    return fd >= 0;
+#else
+    return false;
+#endif
+}
+
+// For a child of the test's own user.
+TUserIdentity ThisUser() { return {geteuid(), getegid(), {}}; }
 
 class RewriteTest : public ::testing::Test {
 protected:
@@ -271,7 +285,9 @@ TEST_F(RewriteTest, ALockOnTheFolderHoldsUpNoWrite)
     EXPECT_EQ(folder.Read("Kvadrel.ini"), "[Form]\ntop=1\n");
     ASSERT_TRUE(renamed);
     EXPECT_TRUE(fileLocked);
-    EXPECT_EQ(namesAtRename, std::set<std::string>{"Kvadrel.ini"});
+    // Beside it at most the temporary file, where that cannot be without a name.
+    for (const std::string& name : namesAtRename)
+        EXPECT_TRUE(name == "Kvadrel.ini" || name.rfind("Kvadrel.ini.writing-", 0) == 0) << name;
     EXPECT_EQ(folder.Names(), std::set<std::string>{"Kvadrel.ini"});
 }
 
@@ -457,6 +473,7 @@ TEST_F(RewriteTest, AWriterKilledAtAnyStepLeavesTheFileWholeAndAloneAndHoldsUpNo
     const std::string shared = SharedFolder(folder);
     ASSERT_FALSE(shared.empty());
     const std::string path = shared + "/Kvadrel.ini";
+    const bool unnamed = MakesUnnamedFiles(shared);
     const TModeForTest reach(folder.Path(), 0711);
     ASSERT_TRUE(reach.Set());
     for (const auto& c : cases) {
@@ -476,7 +493,12 @@ TEST_F(RewriteTest, AWriterKilledAtAnyStepLeavesTheFileWholeAndAloneAndHoldsUpNo
             return WritePrivateProfileString("Form", "top", c.top, path);
         });
         ASSERT_TRUE(writer.KilledBy(SIGKILL));
-        EXPECT_EQ(NamesIn(shared), std::set<std::string>{"Kvadrel.ini"});
+        // A temporary file with a name, where it cannot be without one, is
+        // left until the next write.
+        if (unnamed || c.inPlace)
+            EXPECT_EQ(NamesIn(shared), std::set<std::string>{"Kvadrel.ini"});
+        else
+            EXPECT_EQ(NamesIn(shared).size(), 2u);
         EXPECT_TRUE(HoldsWithPadding(ReadFileBytes(path), c.newText ? Notes(c.top, "2") : old));
         EXPECT_EQ(OwnerAndMode(StatOf(path)), owner);
 
@@ -500,9 +522,9 @@ TEST_F(RewriteTest, TwoUsersSavingAtTheSameMomentTakeTurns)
         uid_t fileOwner;
         TUserIdentity first, second;
     } cases[] = {
-        {"a user, then root", PlainUser(), user, kRoot},
-        {"root, then a user", PlainUser(), kRoot, user},
-        {"a user writing root's file in place, then root", 0, user, kRoot},
+        {"a user, then root", PlainUser(), user, ThisUser()},
+        {"root, then a user", PlainUser(), ThisUser(), user},
+        {"a user writing root's file in place, then root", 0, user, ThisUser()},
     };
     const std::string shared = SharedFolder(folder);
     ASSERT_FALSE(shared.empty());
@@ -698,7 +720,7 @@ TEST_F(RewriteTest, AReadWaitsForARewriteUnderWay)
             });
             return WritePrivateProfileString("Form", "top", "22222", path);
         },
-        TUserIdentity{geteuid(), getegid(), {}});
+        ThisUser());
     ASSERT_TRUE(writerAtWork.Wait());
     TPlainUserChild reader(
         [&] {
@@ -714,11 +736,63 @@ TEST_F(RewriteTest, AReadWaitsForARewriteUnderWay)
             readerWaitsOrEnds.Give();
             return top == "22222";
         },
-        TUserIdentity{geteuid(), getegid(), {}});
+        ThisUser());
     ASSERT_TRUE(readerWaitsOrEnds.Wait());
     writerGoesOn.Give();
     EXPECT_TRUE(writer.Succeeded());
     EXPECT_TRUE(reader.Succeeded());
+}
+
+// Where the file system makes no file without a name, the temporary file
+// has a name of its own: it goes when a step fails, and when its writer is
+// killed, with the next write.
+TEST_F(RewriteTest, ANamedTemporaryFileGoesWhenAStepFailsOrWithTheNextWrite)
+{
+    const std::string path = folder.File("Kvadrel.ini");
+    const auto named = [](TRewriteStep step) { return step == TRewriteStep::TemporaryFile ? EOPNOTSUPP : 0; };
+    const auto temporaries = [&] {
+        std::set<std::string> names = folder.Names();
+        names.erase("Kvadrel.ini");
+        return names;
+    };
+    folder.Write("Kvadrel.ini", "[Form]\ntop=1\n");
+    std::set<std::string> atRename;
+    SetRewriteStepHook([&](TRewriteStep step) {
+        if (step == TRewriteStep::Rename)
+            atRename = temporaries();
+        return named(step);
+    });
+    ASSERT_TRUE(WritePrivateProfileString("Form", "top", "2", path));
+    ASSERT_EQ(atRename.size(), 1u);
+    EXPECT_EQ(atRename.begin()->rfind("Kvadrel.ini.writing-", 0), 0u) << *atRename.begin();
+    EXPECT_EQ(atRename.begin()->size(), std::string("Kvadrel.ini.writing-").size() + 6);
+    EXPECT_TRUE(temporaries().empty());
+
+    for (const TRewriteStep failing : {TRewriteStep::Owner, TRewriteStep::Write, TRewriteStep::Sync,
+                                       TRewriteStep::Rename}) {
+        SCOPED_TRACE(static_cast<int>(failing));
+        SetRewriteStepHook([&](TRewriteStep step) { return step == failing ? EIO : named(step); });
+        EXPECT_FALSE(WritePrivateProfileString("Form", "top", "3", path));
+        EXPECT_EQ(folder.Read("Kvadrel.ini"), "[Form]\ntop=2\n");
+        EXPECT_TRUE(temporaries().empty());
+    }
+
+    TPlainUserChild killed(
+        [&] {
+            SetRewriteStepHook([&](TRewriteStep step) {
+                if (step == TRewriteStep::Rename)
+                    kill(getpid(), SIGKILL);
+                return named(step);
+            });
+            return WritePrivateProfileString("Form", "top", "4", path);
+        },
+        ThisUser());
+    ASSERT_TRUE(killed.KilledBy(SIGKILL));
+    EXPECT_EQ(temporaries().size(), 1u);
+    SetRewriteStepHook(nullptr);
+    ASSERT_TRUE(WritePrivateProfileString("Form", "top", "5", path));
+    EXPECT_TRUE(temporaries().empty());
+    EXPECT_EQ(folder.Read("Kvadrel.ini"), "[Form]\ntop=5\n");
 }
 
 // A link swapped in for the file between the look at its path and its
