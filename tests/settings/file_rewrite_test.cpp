@@ -1,7 +1,8 @@
 // How a write reaches the file: writers in other processes and of other users,
-// folders the user may not read or write, linked files, steps that fail, and
-// the umask. Work that needs file permissions to apply runs in a child of a
-// plain user (plain_user.h).
+// who take turns and keep the file's owner, folders the user may not read or
+// write, linked files, steps that fail and writers killed at any step, reads
+// during a write, and the umask. Work that needs file permissions to apply
+// runs in a child of a plain user (plain_user.h).
 #include "file_rewrite.h"
 
 #include <atomic>
