@@ -21,6 +21,7 @@ void TMainWindow::LoadStartupPhoto()
 {
     try {
         SetPhoto(LoadPictureFile(state.photoFile));
+        state.shownPhotoFile = state.photoFile;
     } catch (const EFOpenError&) {
     } catch (const EInvalidGraphic&) {
     } catch (const EReadError&) {
@@ -51,6 +52,7 @@ void TMainWindow::ChoosePhoto(TObject*)
         // A failed load ends the command here: the box shows why, the old
         // photo and figures stay, and the path is kept for the settings.
         SetPhoto(LoadPictureFile(state.photoFile));
+        state.shownPhotoFile = state.photoFile;
         ShowPhotoSize();
     }
     // Confirmed or not, the labels are written again, the printed width the
