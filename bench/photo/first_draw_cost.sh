@@ -27,8 +27,8 @@ tick=$(getconf CLK_TCK)
 if [ $# -eq 0 ]; then
   maker=$(dirname "$program")/tools/make_bench_photo
   [ -x "$maker" ] || { echo "no $maker: build the target make_bench_photo, or name photos" >&2; exit 2; }
-  for spec in "6000 4000 baseline" "6000 4000 progressive" "11648 8736 baseline" "11648 8736 progressive"; do
-    read -r width height kind <<<"$spec"
+  for made in "6000 4000 baseline" "6000 4000 progressive" "11648 8736 baseline" "11648 8736 progressive"; do
+    read -r width height kind <<<"$made"
     photo="$scratch/$((width * height / 1000000))MP-$kind.jpg"
     "$maker" "$width" "$height" "$kind" "$photo"
     set -- "$@" "$photo"
