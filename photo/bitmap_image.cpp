@@ -68,18 +68,29 @@ bool KnownCompression(uint32_t compression, uint32_t bits)
     }
 }
 
+// Qt's reader, which knows the 40-, 108- and 124-byte headers; null when it
+// fails.
+QImage DecodedBitmap(const QByteArray& bytes)
+{
+    if (bytes.size() < kFileHeaderSize + 4)
+        return {};
+    const uint32_t infoSize = ReadU32(bytes, kFileHeaderSize);
+    const bool version3 = infoSize == 52 || infoSize == 56;
+    QImage bitmap;
+    if (!bitmap.loadFromData(version3 ? WithVersion4Header(bytes, infoSize, ReadU32(bytes, 10)) : bytes, "BMP"))
+        return {};
+    return bitmap;
+}
+
 } // namespace
 
-TBitmapImage::TBitmapImage(int32_t width, int32_t height, QImage bitmap)
-    : width_(width), height_(height), bitmap_(std::move(bitmap))
-{
-}
+TBitmapImage::TBitmapImage(int32_t width, int32_t height) : width_(width), height_(height) {}
 
 std::unique_ptr<TBitmapImage> TBitmapImage::FromBytes(const QByteArray& bytes)
 {
     const int64_t size = bytes.size();
     if (size == 0)
-        return std::unique_ptr<TBitmapImage>(new TBitmapImage(0, 0, QImage()));
+        return std::unique_ptr<TBitmapImage>(new TBitmapImage(0, 0));
     if (size < kFileHeaderSize)
         throw EReadError("Stream read error");
     if (bytes[0] != 'B' || bytes[1] != 'M')
@@ -133,10 +144,16 @@ std::unique_ptr<TBitmapImage> TBitmapImage::FromBytes(const QByteArray& bytes)
             Invalid();
     }
 
-    QImage bitmap;
-    const bool version3 = infoSize == 52 || infoSize == 56;
-    if (!bitmap.loadFromData(version3 ? WithVersion4Header(bytes, infoSize, pixelOffset) : bytes, "BMP") || bitmap.width() != width || bitmap.height() != rows)
+    const QImage bitmap = DecodedBitmap(bytes);
+    if (bitmap.isNull() || bitmap.width() != width || bitmap.height() != rows)
         Invalid();
-    return std::unique_ptr<TBitmapImage>(
-        new TBitmapImage(static_cast<int32_t>(width), static_cast<int32_t>(rows), std::move(bitmap)));
+    return std::unique_ptr<TBitmapImage>(new TBitmapImage(static_cast<int32_t>(width), static_cast<int32_t>(rows)));
+}
+
+TDecodedPixels TBitmapImage::Decode(const QByteArray& bytes, QSize, TDecodeStop&) const
+{
+    TDecodedPixels decoded;
+    decoded.image = DecodedBitmap(bytes);
+    decoded.largest = true;
+    return decoded;
 }

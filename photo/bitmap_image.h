@@ -9,7 +9,7 @@
 
 class TBitmapImage : public TGraphic {
 public:
-    // Checks the headers and decodes the pixels at once, so a bitmap that
+    // Checks the headers and decodes the pixels once, so that a bitmap that
     // loads can always be drawn. An empty file is an empty 0 x 0 bitmap.
     // Throws EReadError ("Stream read error") when the file ends inside its
     // headers and EInvalidGraphic ("Bitmap image is not valid") for anything
@@ -20,12 +20,13 @@ public:
     int32_t Width() const override { return width_; }
     // Positive for top-down bitmaps too.
     int32_t Height() const override { return height_; }
-    const QImage& Bitmap() override { return bitmap_; }
+    // The whole bitmap, decoded again from the file's bytes, which the load
+    // found sound.
+    TDecodedPixels Decode(const QByteArray& bytes, QSize wanted, TDecodeStop& stop) const override;
 
 private:
-    TBitmapImage(int32_t width, int32_t height, QImage bitmap);
+    TBitmapImage(int32_t width, int32_t height);
 
     int32_t width_;
     int32_t height_;
-    QImage bitmap_;
 };

@@ -1,7 +1,5 @@
 #include "icon_image.h"
 
-#include <utility>
-
 #include "little_endian.h"
 #include "picture_errors.h"
 
@@ -11,9 +9,7 @@ constexpr int kHeaderSize = 6;
 
 } // namespace
 
-TIconImage::TIconImage(QByteArray bytes) : bytes_(std::move(bytes)) {}
-
-std::unique_ptr<TIconImage> TIconImage::FromBytes(QByteArray bytes)
+std::unique_ptr<TIconImage> TIconImage::FromBytes(const QByteArray& bytes)
 {
     if (bytes.size() < kHeaderSize)
         throw EReadError("Stream read error");
@@ -21,21 +17,18 @@ std::unique_ptr<TIconImage> TIconImage::FromBytes(QByteArray bytes)
     const uint32_t type = ReadU16(bytes, 2);
     if (reserved != 0 || (type != 0 && type != 1))
         throw EInvalidGraphic("Icon image is not valid");
-    return std::unique_ptr<TIconImage>(new TIconImage(std::move(bytes)));
+    return std::unique_ptr<TIconImage>(new TIconImage());
 }
 
-const QImage& TIconImage::Bitmap()
+TDecodedPixels TIconImage::Decode(const QByteArray& bytes, QSize, TDecodeStop&) const
 {
-    if (decoded_)
-        return bitmap_;
-    decoded_ = true;
+    TDecodedPixels decoded;
+    decoded.largest = true;
     // Qt's icon reader is a plugin and may be missing; a blank icon beats a
     // failure while the preview paints.
-    if (!bitmap_.loadFromData(bytes_, "ICO") || bitmap_.isNull()) {
-        bitmap_ = QImage(kStandardSize, kStandardSize, QImage::Format_ARGB32_Premultiplied);
-        bitmap_.fill(Qt::transparent);
+    if (!decoded.image.loadFromData(bytes, "ICO") || decoded.image.isNull()) {
+        decoded.image = QImage(kStandardSize, kStandardSize, QImage::Format_ARGB32_Premultiplied);
+        decoded.image.fill(Qt::transparent);
     }
-    // Once decoded the raw file is no longer needed.
-    bytes_ = QByteArray();
-    return bitmap_;
+    return decoded;
 }

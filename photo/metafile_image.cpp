@@ -88,13 +88,12 @@ std::unique_ptr<TMetafileImage> TMetafileImage::FromBytes(const QByteArray& byte
     throw EInvalidGraphic("Metafile is not valid");
 }
 
-const QImage& TMetafileImage::Bitmap()
+TDecodedPixels TMetafileImage::Decode(const QByteArray&, QSize, TDecodeStop&) const
 {
-    if (bitmap_.isNull()) {
-        const int w = std::clamp(width_, 1, kMaxBitmapSide);
-        const int h = std::clamp(height_, 1, kMaxBitmapSide);
-        bitmap_ = QImage(w, h, QImage::Format_RGB32);
-        bitmap_.fill(Qt::white);
-    }
-    return bitmap_;
+    TDecodedPixels decoded;
+    decoded.image = QImage(std::clamp(width_, 1, kMaxBitmapSide), std::clamp(height_, 1, kMaxBitmapSide),
+                           QImage::Format_RGB32);
+    decoded.image.fill(Qt::white);
+    decoded.largest = true;
+    return decoded;
 }

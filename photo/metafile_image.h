@@ -27,13 +27,12 @@ public:
     int32_t Height() const override { return height_; }
 
     // Metafile records are not drawn: a white page of the reported size,
-    // each side kept between 1 and kMaxBitmapSide. Never throws.
-    const QImage& Bitmap() override;
+    // each side kept between 1 and kMaxBitmapSide.
+    TDecodedPixels Decode(const QByteArray& bytes, QSize wanted, TDecodeStop& stop) const override;
 
 private:
     TMetafileImage(int32_t width, int32_t height);
 
     int32_t width_;
     int32_t height_;
-    QImage bitmap_;
 };

@@ -3,9 +3,10 @@
 // large bitmap on every repaint is too slow, so the scaler keeps the last
 // scaled copy, and makes a new one only when the bitmap, the size or the
 // look changes. New copies come from a pyramid of halved bitmaps, made once
-// per bitmap, so that even a 24-megapixel photo rescales in a few
-// milliseconds and smoothly. Only that small copy is turned upright and
-// converted to the screen's colours, never the full bitmap.
+// per bitmap, so that a bitmap many times the preview's size (a photo
+// decoded for a larger opening, or whole) rescales in a few milliseconds
+// and smoothly. Only that small copy is turned upright and converted to the
+// screen's colours, never the full bitmap.
 #include <QColorSpace>
 #include <QColorTransform>
 #include <QImage>

@@ -42,7 +42,7 @@ QByteArray ReadPictureBytes(const std::string& path)
     case TWholeFileStatus::Missing:
     case TWholeFileStatus::NotOpened:
     case TWholeFileStatus::NotRegular: throw EFOpenError("Cannot open file " + path);
-    case TWholeFileStatus::TooLarge: throw EReadError("File too large for a photo (over 1 GiB): " + path);
+    case TWholeFileStatus::TooLarge: throw EReadError("File too large for a photo (over 256 MiB): " + path);
     case TWholeFileStatus::ReadFailed: throw EReadError("Stream read error");
     }
     return bytes;
@@ -58,7 +58,7 @@ std::string PictureFileExtension(std::string_view path)
     return std::string(path.substr(dot + 1));
 }
 
-std::unique_ptr<TGraphic> LoadPictureFile(const std::string& path)
+std::unique_ptr<TPicture> LoadPictureFile(const std::string& path)
 {
     const std::string extension = PictureFileExtension(path);
     const std::string lowered = LowerCase(extension);
@@ -72,14 +72,15 @@ std::unique_ptr<TGraphic> LoadPictureFile(const std::string& path)
     // Qt's containers throw std::bad_alloc as well when they cannot grow.
     try {
         QByteArray bytes = ReadPictureBytes(path);
+        std::unique_ptr<TGraphic> reader;
         switch (known->kind) {
-        case PictureKind::Jpeg: return TJPEGImage::FromBytes(std::move(bytes));
-        case PictureKind::Bitmap: return TBitmapImage::FromBytes(bytes);
-        case PictureKind::Icon: return TIconImage::FromBytes(std::move(bytes));
-        case PictureKind::Metafile: return TMetafileImage::FromBytes(bytes);
+        case PictureKind::Jpeg: reader = TJPEGImage::FromBytes(bytes); break;
+        case PictureKind::Bitmap: reader = TBitmapImage::FromBytes(bytes); break;
+        case PictureKind::Icon: reader = TIconImage::FromBytes(bytes); break;
+        case PictureKind::Metafile: reader = TMetafileImage::FromBytes(bytes); break;
         }
+        return std::make_unique<TPicture>(std::move(bytes), std::move(reader));
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("Out of memory while loading " + path);
     }
-    return nullptr;
 }

@@ -4,19 +4,22 @@
 #include <string>
 #include <string_view>
 
-#include "graphic.h"
+#include "picture.h"
 
 // The text after the last "." when no "/" or ":" follows it; otherwise empty.
 std::string PictureFileExtension(std::string_view path);
 
 // No photo that a reader here can show comes near this size; a larger file
 // is refused before it is read, so that a stored path naming a huge or
-// endless file cannot exhaust memory at every start.
-constexpr long long kMaxPictureFileBytes = 1LL << 30;
+// endless file cannot exhaust memory at every start. The bytes stay in
+// memory with the photo, within the 512 MiB its decode may use in all
+// (jpeg_image.h); a JPEG of 100 megapixels takes some 50 MB.
+constexpr long long kMaxPictureFileBytes = 256LL << 20;
 
 // Reads the whole file and hands it to the reader of its kind ("jpg", "jpeg",
-// "bmp", "ico", "wmf", "emf", in any letter case). Throws EInvalidGraphic,
-// EJPEG, EFOpenError, EReadError (also for a file over kMaxPictureFileBytes)
-// or EOutOfMemory. The path is 8-bit text in the locale's encoding, as the
-// file system takes it.
-std::unique_ptr<TGraphic> LoadPictureFile(const std::string& path);
+// "bmp", "ico", "wmf", "emf", in any letter case), which reads its header;
+// the picture keeps the bytes for its decodes. Throws EInvalidGraphic, EJPEG,
+// EFOpenError, EReadError (also for a file over kMaxPictureFileBytes) or
+// EOutOfMemory. The path is 8-bit text in the locale's encoding, as the file
+// system takes it.
+std::unique_ptr<TPicture> LoadPictureFile(const std::string& path);

@@ -71,6 +71,7 @@ struct EncodeJob {
     int components;
     int quality;
     bool progressive;
+    int restartInterval;
 };
 
 // The whole compression under one setjmp; no C++ objects live here, so
@@ -89,6 +90,7 @@ bool TryCompress(jpeg_compress_struct* info, const EncodeJob* job, MemoryDestina
     jpeg_set_quality(info, job->quality, TRUE);
     if (job->progressive)
         jpeg_simple_progression(info);
+    info->restart_interval = unsigned(job->restartInterval);
     jpeg_start_compress(info, TRUE);
     while (info->next_scanline < info->image_height) {
         JSAMPROW row = const_cast<uchar*>(job->bits + job->stride * qsizetype(info->next_scanline));
@@ -100,7 +102,7 @@ bool TryCompress(jpeg_compress_struct* info, const EncodeJob* job, MemoryDestina
 
 } // namespace
 
-QByteArray EncodeJpeg(const QImage& image, int quality, bool progressive)
+QByteArray EncodeJpeg(const QImage& image, int quality, bool progressive, int restartInterval)
 {
     if (image.isNull())
         return {};
@@ -113,7 +115,8 @@ QByteArray EncodeJpeg(const QImage& image, int quality, bool progressive)
                          gray ? JCS_GRAYSCALE : JCS_EXT_RGB,
                          gray ? 1 : 3,
                          quality,
-                         progressive};
+                         progressive,
+                         restartInterval};
 
     TJpegErrorHandler errors{};
     jpeg_compress_struct info{};

@@ -7,5 +7,7 @@
 // Compresses `image` at libjpeg quality 0..100: a Format_Grayscale8 image as a
 // one-component grayscale JPEG, any other as three 8-bit YCbCr components
 // (alpha dropped). Progressive files use libjpeg's standard scan script. A
-// null image gives empty data. Throws EJPEG when libjpeg fails.
-QByteArray EncodeJpeg(const QImage& image, int quality, bool progressive);
+// restart interval other than 0 puts a restart marker after that many MCUs,
+// as some cameras do. A null image gives empty data. Throws EJPEG when
+// libjpeg fails.
+QByteArray EncodeJpeg(const QImage& image, int quality, bool progressive, int restartInterval = 0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "controls/button.h"
@@ -19,6 +20,7 @@
 #include "controls/panel.h"
 #include "controls/popup_menu.h"
 #include "controls/radio_group.h"
+#include "picture.h"
 
 // The maker's web log, opened by "Bloggen" (commands.cpp).
 inline constexpr char kWebLogAddress[] = "https://kvadrel.example/blog/";
@@ -94,6 +96,17 @@ public:
     std::map<const TEdit*, StoredText> storedTexts;
 
     TWindowState state;
+
+    // The photo behind the opening: its file's bytes, its figures and the
+    // copies the preview draws. The sample photo until another is loaded.
+    std::unique_ptr<TPicture> photo;
+    // Replaces the photo and draws the preview anew (photo_preview.cpp).
+    void SetPhoto(std::unique_ptr<TPicture> picture);
+    // What the preview draws at the photo's size in the screen's pixels: the
+    // photo decoded as far as that needs, and stopped when the program is
+    // asked to end. A failed decode is shown once, after the paint
+    // (photo_preview.cpp).
+    TImageContent PhotoForPreview(QSize pixels, qreal devicePixelRatio);
 
     // The first and last steps, which the main sequence calls around the
     // event loop (startup_and_exit.cpp).

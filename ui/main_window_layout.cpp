@@ -85,7 +85,7 @@ CommandButtons CreateControls(TMainWindow& form)
     form.matPanel = Place(new TPanel(client, TBevel::Raised, 1, QPalette::Shadow), 216, 50, 400, 400);
     form.openingPanel = Place(new TPanel(form.matPanel->Client(), TBevel::Lowered, 3, QPalette::Button), 1, 1, 498, 500);
     form.photoImage = Place(new TImage(form.openingPanel->Client()), 0, 0, 595, 293);
-    form.photoImage->SetPicture(TJPEGImage::FromBytes(SamplePhotoJpeg()));
+    form.SetPhoto(JpegPicture(SamplePhotoJpeg()));
 
     form.placementChoice = new TRadioGroup(
         client, QStringLiteral("Vertikal placering"),
@@ -194,6 +194,7 @@ void AttachHandlers(TMainWindow& form, const CommandButtons& buttons)
     form.openingHeightEdit->OnChange = recompute;
     form.placementChoice->OnClick = recompute;
     form.photoImage->OnClick = recompute;
+    form.photoImage->OnPaint = [&form](QSize pixels, qreal ratio) { return form.PhotoForPreview(pixels, ratio); };
     form.lockRatioCheck->OnClick = [&form](TObject* sender) { form.ToggleRatioLock(sender); };
     buttons.usage->OnClick = [&form](TObject* sender) { form.ToggleUsageText(sender); };
     buttons.webLog->OnClick = [&form](TObject* sender) { form.OpenWebLog(sender); };

@@ -20,7 +20,7 @@ QString Text(const std::string& ascii) { return QString::fromLatin1(ascii.c_str(
 void TMainWindow::LoadStartupPhoto()
 {
     try {
-        photoImage->SetPicture(LoadPictureFile(state.photoFile));
+        SetPhoto(LoadPictureFile(state.photoFile));
         state.shownPhotoFile = state.photoFile;
     } catch (const EFOpenError&) {
     } catch (const EInvalidGraphic&) {
@@ -31,9 +31,9 @@ void TMainWindow::LoadStartupPhoto()
 
 void TMainWindow::ShowPhotoSize()
 {
-    state.photoWidth = photoImage->Picture()->Width();
+    state.photoWidth = photo->Width();
     photoWidthEdit->SetText(Text(IntToText(state.photoWidth)));
-    state.photoHeight = photoImage->Picture()->Height();
+    state.photoHeight = photo->Height();
     photoHeightEdit->SetText(Text(IntToText(state.photoHeight)));
 }
 
@@ -51,7 +51,7 @@ void TMainWindow::ChoosePhoto(TObject*)
         state.photoFile = photoDialog->FileName.toLocal8Bit().toStdString();
         // A failed load ends the command here: the box shows why, the old
         // photo and figures stay, and the path is kept for the settings.
-        photoImage->SetPicture(LoadPictureFile(state.photoFile));
+        SetPhoto(LoadPictureFile(state.photoFile));
         state.shownPhotoFile = state.photoFile;
         ShowPhotoSize();
     }

@@ -93,8 +93,8 @@ void BM_LoadAndFirstBitmap(benchmark::State& state)
 {
     const std::string& path = Files().Path(state.range(0));
     for (auto _ : state) {
-        auto picture = TJPEGImage::FromBytes(ReadFile(path));
-        benchmark::DoNotOptimize(picture->Bitmap().constBits());
+        auto picture = JpegPicture(ReadFile(path));
+        benchmark::DoNotOptimize(picture->Whole().constBits());
     }
     Label(state);
 }
@@ -180,8 +180,8 @@ MemoryGrowth MemoryGrowthOfLoadAndDraw(const std::string& path)
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak becomes the current size
         const int64_t before = StatusKiB("VmRSS:");
         {
-            auto picture = TJPEGImage::FromBytes(ReadFile(path));
-            benchmark::DoNotOptimize(picture->Bitmap().constBits());
+            auto picture = JpegPicture(ReadFile(path));
+            benchmark::DoNotOptimize(picture->Whole().constBits());
             growth.afterward = (StatusKiB("VmRSS:") - before) * 1024;
             growth.peak = (StatusKiB("VmHWM:") - before) * 1024;
         }

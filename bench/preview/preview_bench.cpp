@@ -68,7 +68,7 @@ TMainWindow& LargePhotoWindow()
     if (!largePhotoWindow) {
         largePhotoWindow = ShownWindow();
         TMainWindow& window = *largePhotoWindow;
-        window.photoImage->SetPicture(TJPEGImage::FromBytes(EncodeJpeg(PhotoLikeImage(6000, 4000), 90, false)));
+        window.SetPhoto(JpegPicture(EncodeJpeg(PhotoLikeImage(6000, 4000), 90, false)));
         window.ShowPhotoFigures(&window);
         window.RecomputeMeasures(&window);
         window.matPanel->Widget()->repaint();
@@ -102,7 +102,8 @@ void Keystroke(benchmark::State& state, TEdit* TMainWindow::*field, const char* 
         state.ResumeTiming();
     }
     window.photoImage->Widget()->removeEventFilter(&counter);
-    state.counters["photo_px"] = double(window.photoImage->Picture()->Bitmap().width()) * window.photoImage->Picture()->Bitmap().height();
+    const QImage& decoded = window.photo->Decoded(QSize(1, 1));  // the copy the preview holds
+    state.counters["photo_px"] = double(decoded.width()) * decoded.height();
     state.counters["photo_w"] = window.photoImage->Widget()->width();
     state.counters["paints"] = timedPaints;
 }
@@ -122,7 +123,7 @@ void BM_FirstDrawOfSamplePhoto(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<TMainWindow> window = ShownWindow();
-        window->photoImage->SetPicture(TJPEGImage::FromBytes(SamplePhotoJpeg()));
+        window->SetPhoto(JpegPicture(SamplePhotoJpeg()));
         PaintCounter counter;
         window->photoImage->Widget()->installEventFilter(&counter);
         state.ResumeTiming();
@@ -152,10 +153,10 @@ void BM_FirstDrawOf24MegapixelPhoto(benchmark::State& state)
     PaintCounter counter;
     window->photoImage->Widget()->installEventFilter(&counter);
     for (auto _ : state) {
-        window->photoImage->SetPicture(TJPEGImage::FromBytes(jpeg));
+        window->SetPhoto(JpegPicture(jpeg));
         window->matPanel->Widget()->repaint();
         state.PauseTiming();
-        window->photoImage->SetPicture(nullptr);  // the next load starts afresh
+        window->SetPhoto(nullptr);  // the next load starts afresh
         Settle();
         state.ResumeTiming();
     }

@@ -12,8 +12,11 @@
 #include <set>
 #include <string>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include "jpeg_test_data.h"
 #include "process_watch.h"
 #include "program_run.h"
 #include "scratch_folder.h"
@@ -179,6 +182,66 @@ TEST_F(KvadrelRun, AKilledProgramLeavesTheFileAsItWas)
     ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << DescribeStatus(status);
     EXPECT_EQ(ReadFileBytes(folder.Settings()), kGiven);
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
+}
+
+// The processor time, in clock ticks, that a run with this Kvadrel.ini
+// spends until it sits idle in its event loop; -1 when it never does.
+long TicksUntilIdle(const ProgramFolder& folder, const std::string& settings)
+{
+    WriteFileBytes(folder.Settings(), settings);
+    TProgramCopyRun run(folder.Program());
+    if (!run.WaitUntilIdle())
+        return -1;
+    const long ticks = CpuTicks(run.Pid()).value_or(-1);
+    run.Signal(SIGTERM);
+    return run.WaitForEnd() ? ticks : -1;
+}
+
+long ChildTicks()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const long perSecond = sysconf(_SC_CLK_TCK);
+    const auto ticks = [perSecond](const timeval& time) {
+        return time.tv_sec * perSecond + time.tv_usec * perSecond / 1'000'000;
+    };
+    return ticks(usage.ru_utime) + ticks(usage.ru_stime);
+}
+
+// A termination signal while the stored photo is decoded ends the decode
+// at once, as the decode asks for requests as it goes: the settings are
+// written, the exit code is 0, and after the signal the program spends a
+// small part of what the rest of the decode would take. The photo is a few
+// hundred bytes declaring 65500 x 65500 pixels, which cost libjpeg about a
+// second even at the preview's scale.
+TEST_F(KvadrelRun, ATerminationSignalDuringAPhotosDecodeEndsItAtOnce)
+{
+    const fs::path photo = folder.Settings().parent_path() / "stor.jpg";
+    const QByteArray jpeg = TinyJpeg(65500, 65500, kTinySubsampled);
+    WriteFileBytes(photo, std::string(jpeg.constData(), size_t(jpeg.size())));
+    const std::string settings = "[Foto]\nbilledfil=" + photo.string() + "\n";
+    const long idle = TicksUntilIdle(folder, "");
+    const long decode = TicksUntilIdle(folder, settings) - idle;
+    ASSERT_GE(idle, 0);
+    ASSERT_GE(decode, sysconf(_SC_CLK_TCK) / 4) << "a decode too short to be cut short";
+
+    WriteFileBytes(folder.Settings(), settings);
+    const long before = ChildTicks();
+    TProgramCopyRun run(folder.Program());
+    ASSERT_TRUE(run.Started());
+    // A quarter of the way into the decode, past the start-up.
+    const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+    long atSignal = 0;
+    while (!(CatchesSignal(run.Pid(), SIGTERM) && (atSignal = CpuTicks(run.Pid()).value_or(0)) >= idle + decode / 4))
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << run.Output();
+    run.Signal(SIGTERM);
+    const std::optional<int> status = run.WaitForEnd();
+    const long total = ChildTicks() - before;
+    EXPECT_TRUE(ExitedWithCode(status, 0)) << DescribeStatus(status) << "\n" << run.Output();
+    EXPECT_NE(ReadFileBytes(folder.Settings()).find("[Pap]"), std::string::npos);
+    EXPECT_LT(total - atSignal, decode / 4) << "ticks: start-up " << idle << ", decode " << decode << ", at the signal "
+                                            << atSignal << ", in all " << total;
+    EXPECT_EQ(run.Output().find("Application Error"), std::string::npos) << run.Output();
 }
 
 // The report that ends the program, as it reaches the error output before its

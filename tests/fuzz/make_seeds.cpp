@@ -117,6 +117,31 @@ void WritePictures()
     // A restart marker after every block makes each block dearer.
     Write("picture", "jpg-grey-restart-each-block-65500", Picture(kJpg, TinyJpeg(65500, 65500, kTinyRestartEachBlock)));
 
+    // Data that costs far more than its picture shows: a real restart marker
+    // after every MCU, each making libjpeg decode the next from zero bits,
+    // with the standard tables or with codes of 16 bits; zero bytes that
+    // fill every block; segments by the thousand in front of the picture.
+    // Small ones decode; the large ones are refused before their work.
+    Write("picture", "jpg-restart-flood-420-2048",
+          Picture(kJpg, RestartFloodJpeg(2048, 2048, kTinySubsampled | kTinyStandardTables)));
+    Write("picture", "jpg-restart-flood-16-bit-codes-420-1024",
+          Picture(kJpg, WithSixteenBitCodes(RestartFloodJpeg(1024, 1024, kTinySubsampled))));
+    Write("picture", "jpg-zero-scan-grey-1024", Picture(kJpg, ZeroScanJpeg(1024, 1024, 40000)));
+    Write("picture", "jpg-exif-flood", Picture(kJpg, WithExifFlood(TestJpeg(24, 16, false), 20, 2000, 6)));
+    Write("picture", "jpg-cmyk-seven-blocks-65500", Picture(kJpg, TinyJpeg(65500, 65500, kTinyCmyk | kTinySubsampled)));
+    WriteLarge("picture", "jpg-restart-flood-420-16384",
+               Picture(kJpg, RestartFloodJpeg(16384, 16384, kTinySubsampled | kTinyStandardTables)));
+    WriteLarge("picture", "jpg-restart-flood-16-bit-codes-420-8192",
+               Picture(kJpg, WithSixteenBitCodes(RestartFloodJpeg(8192, 8192, kTinySubsampled))));
+    WriteLarge("picture", "jpg-colour-420-65500", Picture(kJpg, TinyJpeg(65500, 65500, kTinySubsampled)));
+
+    // Progressive pictures the preview shows from their DC coefficients.
+    Write("picture", "jpg-progressive-grey-4096", Picture(kJpg, TinyJpeg(4096, 4096, kTinyProgressive)));
+    Write("picture", "jpg-progressive-420-4096",
+          Picture(kJpg, TinyJpeg(4096, 4096, kTinySubsampled | kTinyProgressive)));
+    WriteLarge("picture", "jpg-progressive-420-65500",
+               Picture(kJpg, TinyJpeg(65500, 65500, kTinySubsampled | kTinyProgressive)));
+
     // A bitmap as Qt writes it.
     QByteArray bmp;
     {

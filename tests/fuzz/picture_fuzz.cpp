@@ -1,11 +1,13 @@
 // Fuzz target: a picture file loaded by its extension, as the new-photo
-// command and the start-up load do, and drawn once, as the preview does.
-// The first byte of the input picks the extension, the rest is the file.
+// command and the start-up load do, drawn as the preview first draws it,
+// then decoded whole. The first byte of the input picks the extension, the
+// rest is the file.
 //
 // Besides surviving, every picture must keep the promises the preview relies
-// on: failures are of the kinds a load may raise, a JPEG's decode fails at
-// most once and keeps its bitmap, and that bitmap has the size and form the
-// header asks for. A broken promise aborts, which the fuzzer reports.
+// on: failures are of the kinds a load may raise, a JPEG's decodes fail at
+// most once between them and keep what they decoded, the preview's copy has
+// the preview's size, and the whole picture has the size and form the header
+// asks for. A broken promise aborts, which the fuzzer reports.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,7 @@
 #include <string>
 
 #include "fuzz_files.h"
-#include "graphic.h"
+#include "picture.h"
 #include "jpeg_image.h"
 #include "picture_errors.h"
 #include "picture_file.h"
@@ -45,20 +47,20 @@ void Require(bool kept, const char* promise)
         Broken(promise);
 }
 
-// A JPEG's bitmap is the header's size (as stored, before it is turned
-// upright) at 1/1, 1/2, 1/4 or 1/8, within the bitmap limits unless it is
-// 1/8, in colour or in at most 236 greys; or, when the decode failed as it
-// started, a single pixel.
-void CheckJpegBitmap(const TGraphic& picture, const QImage& bitmap, bool drawFailed)
+// A JPEG's whole bitmap is the header's size (as stored, before it is
+// turned upright) at 1/1, 1/2, 1/4 or 1/8, within the bitmap limits unless
+// it is 1/8, in colour or in at most 236 greys. After a failed decode it is
+// what that decode left: a single pixel when it failed as it started, else
+// no larger than the header's size.
+void CheckJpegBitmap(TPicture& picture, const QImage& bitmap, bool drawFailed)
 {
     if (picture.Width() == 0) {
         Require(bitmap.isNull(), "an empty JPEG has no bitmap");
         return;
     }
-    const bool swapped = SwapsSides(picture.Orientation());
-    const int32_t width = swapped ? picture.Height() : picture.Width();
-    const int32_t height = swapped ? picture.Width() : picture.Height();
-    bool sized = drawFailed && bitmap.size() == QSize(1, 1);
+    const int32_t width = picture.StoredSize().width();
+    const int32_t height = picture.StoredSize().height();
+    bool sized = drawFailed && !bitmap.isNull() && bitmap.width() <= width && bitmap.height() <= height;
     for (int denominator : {1, 2, 4, 8})
         sized = sized || (bitmap.width() == ScaledJpegSide(width, denominator) &&
                           bitmap.height() == ScaledJpegSide(height, denominator) &&
@@ -78,7 +80,7 @@ void CheckJpegBitmap(const TGraphic& picture, const QImage& bitmap, bool drawFai
     }
 }
 
-void CheckBitmap(Kind kind, const TGraphic& picture, const QImage& bitmap, bool drawFailed)
+void CheckBitmap(Kind kind, TPicture& picture, const QImage& bitmap, bool drawFailed)
 {
     switch (kind) {
     case Kind::Jpeg: CheckJpegBitmap(picture, bitmap, drawFailed); break;
@@ -101,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string path = FuzzFolder() + "/picture." + extension.name;
     WriteFuzzFile(path, data + 1, size - 1);
 
-    std::unique_ptr<TGraphic> picture;
+    std::unique_ptr<TPicture> picture;
     try {
         picture = LoadPictureFile(path);
     } catch (const EInvalidGraphic&) { // EJPEG included
@@ -114,19 +116,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Require(extension.kind == Kind::Metafile || (picture->Width() >= 0 && picture->Height() >= 0),
             "a picture's size is not negative");
 
-    // The first drawing may fail, for a JPEG only and only once; the bitmap
-    // stays and serves every later drawing.
-    const QImage* first = nullptr;
+    // The preview's first drawing may fail, for a JPEG only and only once;
+    // it then shows what was decoded, at its size.
+    const QSize preview(274, 182);
     bool drawFailed = false;
     try {
-        first = &picture->Bitmap();
+        picture->Shown(preview, 1.0);
     } catch (const EJPEG&) {
         Require(extension.kind == Kind::Jpeg, "only a JPEG's drawing fails");
         drawFailed = true;
     }
-    const QImage* kept = &picture->Bitmap();
+    const QImage& shown = picture->Shown(preview, 1.0);
+    Require(shown.isNull() || shown.size() == preview, "the preview's copy is its size");
+
+    // Decoded whole, which a failure before leaves as it was.
+    const QImage* first = nullptr;
+    try {
+        first = &picture->Whole();
+    } catch (const EJPEG&) {
+        Require(extension.kind == Kind::Jpeg && !drawFailed, "a JPEG's decodes fail once");
+        drawFailed = true;
+    }
+    const QImage* kept = &picture->Whole();
     Require(first == nullptr || first == kept, "the bitmap is made once");
-    Require(&picture->Bitmap() == kept, "the bitmap is kept");
+    Require(&picture->Whole() == kept, "the bitmap is kept");
     CheckBitmap(extension.kind, *picture, *kept, drawFailed);
     return 0;
 }

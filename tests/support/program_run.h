@@ -77,6 +77,8 @@ public:
     TProgramCopyRun& operator=(const TProgramCopyRun&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    // For watching it from outside (process_watch.h) while it runs.
+    pid_t Pid() const { return pid_; }
     // Once it sits in its event loop with nothing left to do.
     bool WaitUntilIdle();
     void Signal(int number) const;

@@ -15,11 +15,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/application.h"
 #include "controls/event_loop.h"
 #include "controls/platform_seams.h"
 #include "file_rewrite.h"
+#include "graphic.h"
 #include "main_sequence.h"
 #include "main_window.h"
 #include "scratch_folder.h"
@@ -27,6 +29,35 @@
 namespace {
 
 TApplication* application = nullptr;
+
+// A photo whose first decode goes on until it is told to stop, and notes
+// why it stopped; later decodes give a pixel at once.
+class EndlessReader : public TGraphic {
+public:
+    explicit EndlessReader(std::vector<std::string>* ends) : ends_(ends) {}
+
+    int32_t Width() const override { return 600; }
+    int32_t Height() const override { return 400; }
+    TDecodedPixels Decode(const QByteArray&, QSize, TDecodeStop& stop) const override
+    {
+        TDecodedPixels decoded;
+        if (ends_->empty()) {
+            while (!stop.Now()) {
+            }
+            ends_->push_back(stop.Requested() ? "requested" : "out of time");
+            decoded.stopped = true;
+            return decoded;
+        }
+        ends_->push_back("later");
+        decoded.image = QImage(1, 1, QImage::Format_RGB32);
+        decoded.image.fill(Qt::gray);
+        decoded.largest = true;
+        return decoded;
+    }
+
+private:
+    std::vector<std::string>* ends_;
+};
 
 class TerminationTest : public ::testing::Test {
 protected:
@@ -129,6 +160,25 @@ TEST_F(TerminationTest, ATerminationSignalWritesTheSettingsAndEndsTheLoop)
         EXPECT_FALSE(stuck);
         EXPECT_TRUE(Written());
     }
+    EXPECT_TRUE(errorBoxes.empty());
+}
+
+// A signal while the preview decodes a photo ends the decode at once, as
+// the decode asks for requests as it goes, and the settings are written as
+// when the program is idle.
+TEST_F(TerminationTest, ASignalDuringAPhotosDecodeEndsItAndWritesTheSettings)
+{
+    std::vector<std::string> ends;
+    EXPECT_EQ(Run([&] {
+                  std::raise(SIGTERM);
+                  window->SetPhoto(std::make_unique<TPicture>(QByteArray(), std::make_unique<EndlessReader>(&ends)));
+                  window->photoImage->Widget()->repaint();
+              }),
+              "exit code 0");
+    EXPECT_FALSE(stuck);
+    EXPECT_TRUE(Written());
+    ASSERT_FALSE(ends.empty());
+    EXPECT_EQ(ends[0], "requested");
     EXPECT_TRUE(errorBoxes.empty());
 }
 

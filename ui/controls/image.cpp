@@ -2,13 +2,10 @@
 
 #include <QPainter>
 #include <QPaintEvent>
-#include <QTransform>
 #include <QtMath>
 
 #include "click_widget.h"
 #include "error_reports.h"
-#include "graphic.h"
-#include "photo_scaler.h"
 
 namespace {
 
@@ -22,55 +19,33 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const QImage* bitmap = PictureBitmap();
-        if (!bitmap || bitmap->isNull() || width() <= 0 || height() <= 0)
+        if (!image_.OnPaint || width() <= 0 || height() <= 0)
             return;
-        QPainter painter(this);
         try {
-            const TGraphic& picture = *image_.Picture();
             // On a scaled screen the photo is stretched straight to the
             // screen's pixels, not to the layout's and then enlarged.
-            const TPhotoLook look{picture.Orientation(), picture.ColourSpace(), devicePixelRatioF()};
-            const QSize pixels = look.devicePixelRatio == 1.0 ? size() : DevicePixels(size(), look.devicePixelRatio);
-            if (TPhotoScaler::CanCache(pixels)) {
-                painter.drawImage(QPointF(0, 0), scaler_.Scaled(*bitmap, pixels, look));
-            } else {
-                // Too large to keep a copy: stretch just the part being
-                // painted, turned by the painter, in the file's own colours.
-                const bool swapped = SwapsSides(look.orientation);
-                const QSize stored = swapped ? pixels.transposed() : pixels;
-                painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.setTransform(OrientationTransform(look.orientation, size()), true);
-                painter.drawImage(QRect(QPoint(0, 0), swapped ? size().transposed() : size()),
-                                  scaler_.Source(*bitmap, stored));
+            const qreal ratio = devicePixelRatioF();
+            const QSize pixels = ratio == 1.0 ? size() : DevicePixels(size(), ratio);
+            const TImageContent content = image_.OnPaint(pixels, ratio);
+            if (content.image.isNull())
+                return;
+            QPainter painter(this);
+            if (content.orientation == TPhotoOrientation::AsStored && content.image.size() == pixels &&
+                content.image.devicePixelRatio() == ratio) {
+                painter.drawImage(QPointF(0, 0), content.image);
+                return;
             }
+            const bool swapped = SwapsSides(content.orientation);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setTransform(OrientationTransform(content.orientation, size()), true);
+            painter.drawImage(QRect(QPoint(0, 0), swapped ? size().transposed() : size()), content.image);
         } catch (const std::exception& error) {
             ShowErrorLater(QString::fromLocal8Bit(error.what()));
         }
     }
 
 private:
-    // The picture's pixels, decoding them on the first paint. A decoding
-    // failure is reported after the paint; what was decoded is still drawn.
-    const QImage* PictureBitmap()
-    {
-        TGraphic* picture = image_.Picture();
-        if (!picture)
-            return nullptr;
-        try {
-            return &picture->Bitmap();
-        } catch (const std::exception& error) {
-            ShowErrorLater(QString::fromLocal8Bit(error.what()));
-        }
-        try {
-            return &picture->Bitmap();
-        } catch (const std::exception&) {
-            return nullptr;
-        }
-    }
-
     const TImage& image_;
-    TPhotoScaler scaler_;
 };
 
 }  // namespace
@@ -108,8 +83,4 @@ TImage::TImage(QWidget* parent) : TControl(new ImageWidget(parent, *this))
 
 TImage::~TImage() = default;
 
-void TImage::SetPicture(std::unique_ptr<TGraphic> picture)
-{
-    picture_ = std::move(picture);
-    Widget()->update();
-}
+void TImage::Redraw() { Widget()->update(); }

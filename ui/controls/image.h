@@ -1,15 +1,15 @@
 #pragma once
-// The photo control: one picture, stretched to fill the control whatever its
-// proportions, and a click event.
+// The photo control: draws what its owner gives it at each paint, stretched
+// to fill the control whatever its proportions, and has a click event.
+#include <QImage>
 #include <QSize>
 #include <QTransform>
-#include <memory>
+#include <functional>
 
 #include "control.h"
 #include "photo_orientation.h"
 
 class QWidget;
-class TGraphic;
 
 // The screen's pixels that a widget of `size` covers at this device pixel
 // ratio, rounded up so that the photo reaches every edge.
@@ -19,17 +19,26 @@ QSize DevicePixels(QSize size, qreal devicePixelRatio);
 // rectangle of `size` at the origin.
 QTransform OrientationTransform(TPhotoOrientation orientation, QSize size);
 
+// What the control draws: `image` stretched over the whole control, turned
+// upright as `orientation` says; nothing when it is null. An upright image
+// of exactly the control's size in the screen's pixels, with the screen's
+// device pixel ratio set, is drawn pixel for pixel.
+struct TImageContent {
+    QImage image;
+    TPhotoOrientation orientation = TPhotoOrientation::AsStored;
+};
+
 class TImage : public TControl {
 public:
     explicit TImage(QWidget* parent);
     ~TImage() override;
 
-    TGraphic* Picture() const { return picture_.get(); }
-    // Replaces the picture (the old one is freed) and redraws.
-    void SetPicture(std::unique_ptr<TGraphic> picture);
-
+    // Asked at each paint for what to draw, with the control's size in the
+    // screen's pixels (upright) and the screen's device pixel ratio. It runs
+    // inside the paint: an error it throws is shown once the paint is over.
+    std::function<TImageContent(QSize pixels, qreal devicePixelRatio)> OnPaint;
     TNotifyEvent OnClick;
 
-private:
-    std::unique_ptr<TGraphic> picture_;
+    // Draws anew, asking OnPaint again: what it gives has changed.
+    void Redraw();
 };

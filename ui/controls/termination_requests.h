@@ -25,3 +25,9 @@ private:
     struct Watch;
     std::unique_ptr<Watch> watch_;
 };
+
+// True while a termination signal waits for the event loop: work that keeps
+// the loop from it (a photo's decode) asks this as it goes and ends early.
+// The end of the session comes through the event loop itself and is not
+// seen here. False when no TTerminationRequests exists.
+bool TerminationRequestPending();

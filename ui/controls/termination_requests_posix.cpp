@@ -4,6 +4,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,6 +107,16 @@ TTerminationRequests::TTerminationRequests(std::function<void()> onRequest) : wa
     // as soon as this handler returns, so the request is handled inside it.
     watch_->sessionEnd = QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
                                           [onRequest](QSessionManager&) { Guard(onRequest); });
+}
+
+bool TerminationRequestPending()
+{
+    // The pipe holds a byte from each signal until the event loop reads it,
+    // so a request already served is never seen again.
+    if (terminationPipe[0] < 0)
+        return false;
+    pollfd waiting{terminationPipe[0], POLLIN, 0};
+    return poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN) != 0;
 }
 
 TTerminationRequests::~TTerminationRequests()

@@ -13,9 +13,9 @@
 namespace {
 
 // Throws when libjpeg refuses the header; otherwise returns the picture.
-std::unique_ptr<TJPEGImage> Load(const QByteArray& bytes)
+std::unique_ptr<TPicture> Load(const QByteArray& bytes)
 {
-    return TJPEGImage::FromBytes(bytes);
+    return JpegPicture(bytes);
 }
 
 int LoadCode(const QByteArray& bytes)
@@ -86,7 +86,7 @@ TEST(JpegLoad, EmptyDataIsAnEmptyPicture)
     const auto empty = Load(QByteArray());
     EXPECT_EQ(empty->Width(), 0);
     EXPECT_EQ(empty->Height(), 0);
-    EXPECT_NO_THROW(EXPECT_TRUE(empty->Bitmap().isNull()));
+    EXPECT_NO_THROW(EXPECT_TRUE(empty->Whole().isNull()));
 }
 
 TEST(JpegLoad, RefusedHeaderThrowsLibjpegsCode)
@@ -119,17 +119,17 @@ TEST(JpegFixtures, EachGivesAPictureOrLibjpegsCode)
             continue; // drawn in JpegDecode.HugeHeaderIsDecodedReduced
         int drawCode = 0;
         try {
-            picture->Bitmap();
+            picture->Whole();
         } catch (const EJPEG& error) {
             drawCode = error.Code();
         }
         EXPECT_EQ(drawCode, fixture.drawCode);
         const QImage* first = nullptr;
-        EXPECT_NO_THROW(first = &picture->Bitmap());
+        EXPECT_NO_THROW(first = &picture->Whole());
         // The damaged fixtures fail as the decode starts: nothing decoded, one
         // mid-grey pixel.
         EXPECT_EQ(first->size(), fixture.drawCode == 0 ? QSize(fixture.width, fixture.height) : QSize(1, 1));
-        EXPECT_EQ(&picture->Bitmap(), first); // kept, not decoded again
+        EXPECT_EQ(&picture->Whole(), first); // kept, not decoded again
     }
 }
 
@@ -171,10 +171,10 @@ TEST(JpegDecode, PictureDrawsInTheChosenFormatOnce)
 {
     const QImage source = PhotoLikeImage(64, 48);
     const auto picture = Load(EncodeJpeg(source, 90, true));
-    const QImage& bitmap = picture->Bitmap();
+    const QImage& bitmap = picture->Whole();
     EXPECT_EQ(bitmap.format(), kJpegColourFormat);
     EXPECT_LT(MeanAbsDiff(bitmap, source), 2.5);
-    EXPECT_EQ(&picture->Bitmap(), &bitmap);
+    EXPECT_EQ(&picture->Whole(), &bitmap);
 }
 
 TEST(JpegDecode, LargePhotoInHugePageMemoryMatchesTheSource)
@@ -182,7 +182,7 @@ TEST(JpegDecode, LargePhotoInHugePageMemoryMatchesTheSource)
     // Above a few megabytes the bitmap lives in memory of its own mapping.
     const QImage source = PhotoLikeImage(1600, 1200);
     const auto picture = Load(EncodeJpeg(source, 90, false));
-    const QImage& bitmap = picture->Bitmap();
+    const QImage& bitmap = picture->Whole();
     ASSERT_EQ(bitmap.size(), source.size());
     EXPECT_LT(MeanAbsDiff(bitmap, source), 2.5);
     QImage copy = bitmap; // writing to a copy leaves the picture's bitmap alone
@@ -195,7 +195,7 @@ TEST(JpegDecode, GrayscaleGivesAtMost236Greys)
     for (bool progressive : {false, true}) {
         const QImage source = PhotoLikeImage(120, 80).convertToFormat(QImage::Format_Grayscale8);
         const auto picture = Load(EncodeJpeg(source, 90, progressive));
-        const QImage& bitmap = picture->Bitmap();
+        const QImage& bitmap = picture->Whole();
         ASSERT_EQ(bitmap.format(), QImage::Format_Indexed8);
         EXPECT_LE(bitmap.colorCount(), 236);
         EXPECT_GE(bitmap.colorCount(), 200);
@@ -232,13 +232,13 @@ TEST(JpegDecode, FailureWhileDrawingThrowsOnceAndKeepsTheBitmap)
     const auto picture = Load(InsertedAfterFirstScan(progressive, SecondFrameSegment(progressive)));
     EXPECT_EQ(picture->Width(), 40);
     try {
-        picture->Bitmap();
+        picture->Whole();
         ADD_FAILURE() << "no failure while drawing";
     } catch (const EJPEG& error) {
         EXPECT_EQ(error.Code(), JERR_SOF_DUPLICATE);
     }
     const QImage* kept = nullptr;
-    ASSERT_NO_THROW(kept = &picture->Bitmap());
+    ASSERT_NO_THROW(kept = &picture->Whole());
     // Nothing was decoded, and no bitmap of the photo's size was made for
     // it: one pixel of the neutral grey stands for it.
     EXPECT_EQ(kept->size(), QSize(1, 1));
@@ -254,17 +254,150 @@ TEST(JpegDecode, PixelsDecodedBeforeAFailureStay)
     const int end = FindSegment(baseline, 0xD9);
     const QByteArray damaged = QByteArray(baseline).insert(end, SecondFrameSegment(baseline));
     const auto picture = Load(damaged);
-    EXPECT_THROW(picture->Bitmap(), EJPEG);
-    EXPECT_LT(MeanAbsDiff(picture->Bitmap(), source), 2.5);
+    EXPECT_THROW(picture->Whole(), EJPEG);
+    EXPECT_LT(MeanAbsDiff(picture->Whole(), source), 2.5);
 }
 
 TEST(JpegDecode, HugeHeaderIsDecodedReduced)
 {
     // 65500 x 65500 promised, 8 x 8 present: the rest decodes as blank data.
     const auto picture = Load(WithFrameSize(TestJpeg(8, 8, false), 65500, 65500));
-    const QImage& bitmap = picture->Bitmap();
+    const QImage& bitmap = picture->Whole();
     EXPECT_EQ(bitmap.size(), QSize(8188, 8188));
     EXPECT_LE(bitmap.sizeInBytes(), kMaxJpegBitmapBytes);
     EXPECT_EQ(picture->Width(), 65500);
     EXPECT_EQ(picture->Height(), 65500);
+}
+
+// The preview's scale: the least eighth that gives twice the preview's size
+// both ways, or the whole picture; never past what the limits allow.
+TEST(JpegScale, PreviewTakesTheLeastEighthThatGivesTwiceItsSize)
+{
+    struct {
+        const char* name;
+        int32_t width, height;
+        QSize wanted;
+        int largest;
+        int eighths;
+    } const cases[] = {
+        {"24 MP in the default opening", 6000, 4000, {274, 182}, 8, 1},
+        {"24 MP on a screen scaled twice", 6000, 4000, {548, 364}, 8, 2},
+        {"24 MP, wanted 751 wide", 6000, 4000, {751, 100}, 8, 3},
+        {"100 MP in the default opening", 11648, 8736, {274, 182}, 8, 1},
+        {"the sample photo: nothing less gives twice", 600, 402, {274, 182}, 8, 8},
+        {"the sample photo, small", 600, 402, {100, 60}, 8, 3},
+        {"wanted larger than the picture", 640, 480, {2000, 2000}, 8, 8},
+        {"wanted larger than the limits allow", 20000, 15000, {20000, 15000}, 4, 4},
+        {"4 GP at its only scale", 65500, 65500, {274, 182}, 1, 1},
+        {"nothing wanted", 6000, 4000, {0, 0}, 8, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JpegPreviewEighths(c.width, c.height, c.wanted, c.largest), c.eighths) << c.name;
+    EXPECT_EQ(JpegSideInEighths(6000, 3), 2250);
+    EXPECT_EQ(JpegSideInEighths(601, 1), 76); // rounded up, as libjpeg does
+}
+
+// Decoded for the preview, a photo comes at the least scale that gives twice
+// the size asked for, averaged down as its rows come where that still
+// leaves twice the size, and looks like the whole photo scaled down.
+TEST(JpegDecode, ForThePreviewAtTheScaleItNeeds)
+{
+    const QImage colour = PhotoLikeImage(3200, 2400);
+    const QImage grey = colour.convertToFormat(QImage::Format_Grayscale8);
+    struct {
+        const char* name;
+        QByteArray jpeg;
+        QImage source;
+        QSize wanted;
+        QSize copy;
+        bool largest;
+    } const cases[] = {
+        {"at 1/4", EncodeJpeg(colour, 90, false), colour, {274, 182}, {800, 600}, false},
+        {"at 1/8, averaged 2 x 2", EncodeJpeg(colour, 90, true), colour, {80, 60}, {200, 150}, false},
+        {"grey at 1/8, averaged 3 x 2", EncodeJpeg(grey, 90, false), grey, {60, 70}, {134, 150}, false},
+        {"CMYK at 1/8, averaged 2 x 2", CmykJpeg(colour, JCS_CMYK, true), colour, {80, 60}, {200, 150}, false},
+        {"whole", EncodeJpeg(colour, 90, false), colour, {3200, 2400}, {3200, 2400}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDecodeStop stop;
+        const TDecodedPixels decoded = DecodeJpeg(c.jpeg, c.wanted, stop);
+        ASSERT_FALSE(decoded.failure);
+        ASSERT_EQ(decoded.image.size(), c.copy);
+        EXPECT_EQ(decoded.largest, c.largest);
+        EXPECT_EQ(decoded.image.format(), c.source.format() == QImage::Format_Grayscale8 ? QImage::Format_Indexed8
+                                                                                          : kJpegColourFormat);
+        const QImage expected = c.source.scaled(c.copy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(MeanAbsDiff(decoded.image, expected), 3.0);
+    }
+}
+
+namespace {
+
+int FailureCode(const TDecodedPixels& decoded)
+{
+    try {
+        if (decoded.failure)
+            std::rethrow_exception(decoded.failure);
+    } catch (const EJPEG& error) {
+        return error.Code();
+    }
+    return 0;
+}
+
+} // namespace
+
+// A progressive photo wanted at an eighth of its size or less is decoded
+// from its DC coefficients alone. Its blocks' means are libjpeg's own at
+// that scale, as a baseline file of the same photo shows them: exactly in
+// grey; in colour libjpeg gives the chroma of a 4:2:0 photo four pixels of
+// each block where this spreads its mean, a level or so apart.
+TEST(JpegDecode, AProgressivePhotoFromItsDcCoefficientsLooksAsLibjpegShowsIt)
+{
+    const QImage colour = PhotoLikeImage(3200, 2400);
+    for (const bool grey : {true, false}) {
+        SCOPED_TRACE(grey ? "grey" : "colour");
+        const QImage photo = grey ? colour.convertToFormat(QImage::Format_Grayscale8) : colour;
+        TDecodeStop stop;
+        const TDecodedPixels fromDc = DecodeJpeg(EncodeJpeg(photo, 90, true), QSize(200, 150), stop);
+        const TDecodedPixels byLibjpeg = DecodeJpeg(EncodeJpeg(photo, 90, false), QSize(200, 150), stop);
+        ASSERT_FALSE(fromDc.failure);
+        ASSERT_EQ(fromDc.image.size(), QSize(400, 300));
+        ASSERT_EQ(byLibjpeg.image.size(), QSize(400, 300));
+        if (grey)
+            EXPECT_EQ(fromDc.image, byLibjpeg.image);
+        else
+            EXPECT_LT(MeanAbsDiff(fromDc.image, byLibjpeg.image), 1.0);
+    }
+}
+
+// libjpeg still judges a progressive file that is shown from its DC
+// coefficients: damage to its markers fails with libjpeg's code, and a limit
+// with ours, as in libjpeg's own decode at a larger scale; nothing is shown
+// but a mid-grey pixel.
+TEST(JpegDecode, DamageFailsAsLibjpegJudgesItAlsoFromTheDcCoefficients)
+{
+    const QByteArray progressive = TestJpeg(2400, 1600, true);
+    struct {
+        const char* name;
+        QByteArray jpeg;
+        int code;
+    } const cases[] = {
+        {"a table of more codes than can be", InsertedAfterFirstScan(progressive, BogusHuffmanSegment()),
+         JERR_BAD_HUFF_TABLE},
+        {"a second frame", InsertedAfterFirstScan(progressive, SecondFrameSegment(progressive)), JERR_SOF_DUPLICATE},
+        {"101 scans", ManyScanJpeg(2400, 1600, 101), kJpegTooManyScans},
+        {"sound", progressive, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QSize wanted : {QSize(274, 182), QSize(1200, 800)}) {
+            TDecodeStop stop;
+            const TDecodedPixels decoded = DecodeJpeg(c.jpeg, wanted, stop);
+            EXPECT_EQ(FailureCode(decoded), c.code) << wanted.width();
+            if (c.code != 0) {
+                EXPECT_EQ(decoded.image.size(), QSize(1, 1));
+            }
+        }
+    }
 }

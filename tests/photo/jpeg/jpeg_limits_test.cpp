@@ -4,9 +4,15 @@
 
 #include <jerror.h>
 
-#include <cstdlib>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+
+#include "emulation.h"
 #include "jpeg_encode.h"
+#include "jpeg_header.h"
 #include "jpeg_image.h"
 #include "jpeg_test_data.h"
 #include "photo_scaler.h"
@@ -49,11 +55,11 @@ TEST(JpegLimits, MoreScansThanTheLimitFailOnceAndKeepTheBitmap)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scans);
-        const auto picture = TJPEGImage::FromBytes(ManyScanJpeg(64, 48, c.scans));
+        const auto picture = JpegPicture(ManyScanJpeg(64, 48, c.scans));
         int code = 0;
         std::string message;
         try {
-            picture->Bitmap();
+            picture->Whole();
         } catch (const EJPEG& error) {
             code = error.Code();
             message = error.what();
@@ -61,7 +67,7 @@ TEST(JpegLimits, MoreScansThanTheLimitFailOnceAndKeepTheBitmap)
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(message, c.message);
         const QImage* kept = nullptr;
-        ASSERT_NO_THROW(kept = &picture->Bitmap());
+        ASSERT_NO_THROW(kept = &picture->Whole());
         EXPECT_EQ(kept->size(), c.code == 0 ? QSize(64, 48) : QSize(1, 1));
         EXPECT_EQ(picture->Width(), 64);
         EXPECT_EQ(picture->Height(), 48);
@@ -113,6 +119,29 @@ TEST(JpegBudget, CoefficientsOfTheLargestRealPhotosFitAndNoMore)
     }
 }
 
+// The picture shows what libjpeg cannot decode within the budget at any
+// scale from the DC coefficients at an eighth of its size, as the largest
+// copy it will have; libjpeg alone refuses it (above).
+TEST(JpegBudget, ProgressivePhotosBeyondLibjpegsBudgetShowAtAnEighth)
+{
+    struct {
+        const char* name;
+        QByteArray jpeg;
+        QSize eighth;
+    } const cases[] = {
+        {"100 MP colour, 4:4:4", TinyJpeg(11648, 8736, kTinyColour | kTinyProgressive), QSize(1456, 1092)},
+        {"529 MP grey", TinyJpeg(23000, 23000, kTinyProgressive | kTinyFirstScanOnly), QSize(2875, 2875)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = JpegPicture(c.jpeg);
+        const QImage* whole = nullptr;
+        ASSERT_NO_THROW(whole = &picture->Whole());
+        EXPECT_EQ(whole->size(), c.eighth);
+        EXPECT_EQ(&picture->Decoded(QSize(20000, 20000)), whole); // nothing larger is tried
+    }
+}
+
 // Files of a few hundred bytes that promised hundreds of megabytes of bitmap
 // and coefficients, or that libjpeg cannot turn into colours: each fails as
 // the decode starts, and no bitmap of the size it declares is made.
@@ -137,6 +166,13 @@ TEST(JpegBudget, FilesRefusedAsTheDecodeStartsCostNoBitmap)
         // 67 million blocks and as many restart markers.
         {"grey with a restart after every block, 65500 x 65500", TinyJpeg(65500, 65500, kTinyRestartEachBlock),
          kJpegTooManyBlocks},
+        // Four inks, the first in 2 x 2 blocks: 117 million blocks, some 1.5 s,
+        // and with a restart after every second MCU 2.1 s.
+        {"CMYK of seven blocks an MCU, 65500 x 65500", TinyJpeg(65500, 65500, kTinyCmyk | kTinySubsampled),
+         kJpegTooManyBlocks},
+        {"the same with a restart after every second MCU",
+         WithRestartInterval(TinyJpeg(65500, 65500, kTinyCmyk | kTinySubsampled | kTinyRestartEachBlock), 2),
+         kJpegTooManyBlocks},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,8 +196,8 @@ TEST(JpegBudget, RestartMarkersCountAsBlockVisits)
 }
 
 // The scale of a decode: the bitmap within its own limits, and with the
-// preview's images, libjpeg's working memory and the coefficients of a
-// multi-scan file within the budget.
+// preview's images, libjpeg's working memory, the coefficients of a
+// multi-scan file and the file's own bytes within the budget.
 TEST(JpegBudget, DecodeScaleLeavesRoomForEverything)
 {
     const int64_t MiB = 1024 * 1024;
@@ -171,6 +207,7 @@ TEST(JpegBudget, DecodeScaleLeavesRoomForEverything)
         bool grey;
         int64_t coefficients;
         int denominator;
+        int64_t fileBytes = 0;
     } const cases[] = {
         {"24 MP colour", 6000, 4000, false, 0, 1},
         {"24 MP colour, progressive 4:4:4", 6000, 4000, false, 141 * MiB, 1},
@@ -182,9 +219,11 @@ TEST(JpegBudget, DecodeScaleLeavesRoomForEverything)
         {"268 MP grey: more pixels than the limit", 16384, 16384, true, 0, 2},
         {"4.3 GP grey", 65500, 65500, true, 0, 8},
         {"4.3 GP colour", 65500, 65500, false, 0, 8},
+        {"100 MP colour, progressive 4:2:0, from 100 MiB", 11648, 8736, false, 291 * MiB, 4, 100 * MiB},
+        {"100 MP colour, progressive 4:2:0, from 200 MiB: nothing fits", 11648, 8736, false, 291 * MiB, 8, 200 * MiB},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(JpegDecodeScale(c.width, c.height, c.grey, c.coefficients), c.denominator) << c.name;
+        EXPECT_EQ(JpegDecodeScale(c.width, c.height, c.grey, c.coefficients, c.fileBytes), c.denominator) << c.name;
 }
 
 // A grey photo is decoded and halved in 8 bits a pixel: its first halved
@@ -299,4 +338,169 @@ TEST(JpegGrey, FailureKeepsDecodedGreysAndShowsTheRestMidGrey)
         else
             EXPECT_TRUE(AllMidGrey(bitmap));
     }
+}
+
+// What the data holds costs what decoding it costs, counted before the
+// work starts: restart markers that make libjpeg decode an MCU from zero bits
+// each, Huffman codes of 16 bits, and data enough to fill every block. Each
+// file below took libjpeg 1 to 20 s; each is refused at once, and a camera's
+// photo with a restart marker after every MCU still decodes.
+TEST(JpegBudget, DataAndRestartMarkersCountAsWhatTheyCost)
+{
+    const QImage photo = PhotoLikeImage(2048, 1536);
+    struct {
+        const char* name;
+        QByteArray jpeg;
+        int code;
+    } const cases[] = {
+        {"a restart marker after each of a million MCUs, standard tables",
+         RestartFloodJpeg(16384, 16384, kTinySubsampled | kTinyStandardTables), kJpegTooManyBlocks},
+        {"a restart marker after each of 262144 MCUs, codes of 16 bits",
+         WithSixteenBitCodes(RestartFloodJpeg(8192, 8192, kTinySubsampled)), kJpegTooManyBlocks},
+        {"60 MB of zero bytes filling 4 million grey blocks", ZeroScanJpeg(16384, 16384, 60'000'000),
+         kJpegTooManyBlocks},
+        {"a photo with a restart marker after every MCU", EncodeJpeg(photo, 90, false, 1), 0},
+        {"a photo of 6 MB of zero bytes", ZeroScanJpeg(2048, 1536, 6'000'000), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDecodeStop stop;
+        const TDecodedPixels decoded = DecodeJpeg(c.jpeg, QSize(274, 182), stop);
+        int code = 0;
+        try {
+            if (decoded.failure)
+                std::rethrow_exception(decoded.failure);
+        } catch (const EJPEG& error) {
+            code = error.Code();
+        }
+        EXPECT_EQ(code, c.code);
+        if (c.code != 0) {
+            EXPECT_EQ(decoded.image.size(), QSize(1, 1)); // refused before a copy is made
+        } else {
+            EXPECT_FALSE(decoded.image.isNull());
+        }
+    }
+    QImage bitmap;
+    ASSERT_EQ(DecodeJpegBitmap(EncodeJpeg(photo, 90, false, 1), kJpegColourFormat, bitmap), 0);
+    EXPECT_LT(MeanAbsDiff(bitmap, photo), 2.5);
+}
+
+// A decode that runs out of processor time fails as a damaged file does: its
+// own message, once, and the rows it decoded stay, the rest mid grey. One
+// asked to stop keeps nothing and reports nothing.
+TEST(JpegLimits, ProcessorTimeEndsADecodeLikeDamage)
+{
+    const QByteArray jpeg = TestJpeg(640, 480, false, true);
+    TDecodeStop outOfTime({}, 0.0);
+    const TDecodedPixels late = DecodeJpeg(jpeg, QSize(640, 480), outOfTime);
+    ASSERT_TRUE(late.failure);
+    EXPECT_TRUE(outOfTime.OutOfTime());
+    try {
+        std::rethrow_exception(late.failure);
+    } catch (const EJPEG& error) {
+        EXPECT_EQ(error.Code(), kJpegTooSlow);
+        EXPECT_STREQ(error.what(), "JPEG image takes too long to decode");
+    }
+    ASSERT_EQ(late.image.size(), QSize(640, 480));
+    EXPECT_TRUE(AllMidGrey(late.image));
+
+    int asked = 0;
+    TDecodeStop requested([&asked] { return ++asked > 3; });
+    const TDecodedPixels stopped = DecodeJpeg(jpeg, QSize(640, 480), requested);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_TRUE(requested.Requested());
+    EXPECT_FALSE(stopped.failure);
+    EXPECT_TRUE(stopped.image.isNull());
+    EXPECT_EQ(asked, 4); // it ended as soon as it was asked to
+}
+
+// The header keeps only what the program uses: the first EXIF segment of
+// thousands, and no others; a profile larger than any real one is dropped.
+TEST(JpegHeader, KeepsTheFirstExifSegmentAndAProfileOfSensibleSize)
+{
+    const QByteArray photo = TestJpeg(64, 48, false);
+    const QByteArray flooded = WithExifFlood(photo, 300, 60000, 6);
+    const TJpegHeader header = ReadJpegHeader(flooded);
+    EXPECT_EQ(header.code, 0);
+    EXPECT_EQ(header.exif.size(), 60000);
+    EXPECT_EQ(JpegPicture(flooded)->Orientation(), TPhotoOrientation::TurnedRight);
+
+    const QByteArray profile = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+    QByteArray huge = profile;
+    huge.resize(kMaxIccProfileBytes + 1);
+    EXPECT_EQ(ReadJpegHeader(WithIccProfile(photo, profile)).iccProfile, profile);
+    EXPECT_TRUE(ReadJpegHeader(WithIccProfile(photo, huge)).iccProfile.isEmpty());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The address space this process has mapped now, in bytes.
+rlim_t MappedBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A file of 2000 EXIF segments, 131 MB, loads in 64 MiB besides its bytes:
+// the segments are passed over, not kept in memory.
+TEST(JpegHeader, ThousandsOfSegmentsLoadWithoutTheirCopies)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer maps far more than any address space limit allows";
+    if (kUnderEmulator)
+        GTEST_SKIP() << "qemu's user-mode emulation accepts an address space limit but does not apply it";
+    const QByteArray flooded = WithExifFlood(TestJpeg(64, 48, false), 2000, 65533, 6);
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = MappedBytes() + (rlim_t{64} << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    std::string failure;
+    TPhotoOrientation orientation = TPhotoOrientation::AsStored;
+    try {
+        orientation = JpegPicture(flooded)->Orientation();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(orientation, TPhotoOrientation::TurnedRight);
+}
+
+// A progressive file of a hundred scans, each walking 3 million blocks:
+// wanted for the preview, its scans are read for their DC coefficients in a
+// few megabytes and refused once they pass the limit, where libjpeg kept
+// 392 MB of coefficients for them first.
+TEST(JpegBudget, AProgressiveFileOfManyScansIsRefusedInLittleMemory)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer maps far more than any address space limit allows";
+    if (kUnderEmulator)
+        GTEST_SKIP() << "qemu's user-mode emulation accepts an address space limit but does not apply it";
+    const QByteArray jpeg = ManyScanJpeg(14000, 14000, 100);
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = MappedBytes() + (rlim_t{64} << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    int code = 0;
+    try {
+        JpegPicture(jpeg)->Decoded(QSize(274, 182));
+    } catch (const EJPEG& error) {
+        code = error.Code();
+    }
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(code, kJpegTooMuchScanWork);
 }

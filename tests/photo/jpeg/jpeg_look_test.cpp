@@ -80,12 +80,12 @@ TEST(JpegOrientation, SizeIsUprightAndTheBitmapAsStored)
     const QByteArray stored = TestJpeg(64, 32, false);
     for (int value = 1; value <= 8; ++value) {
         SCOPED_TRACE(value);
-        const auto picture = TJPEGImage::FromBytes(WithExif(stored, ExifPayload(value, value % 2 == 0)));
+        const auto picture = JpegPicture(WithExif(stored, ExifPayload(value, value % 2 == 0)));
         EXPECT_EQ(picture->Orientation(), TPhotoOrientation(value));
         const bool quarter = value >= 5;
         EXPECT_EQ(picture->Width(), quarter ? 32 : 64);
         EXPECT_EQ(picture->Height(), quarter ? 64 : 32);
-        EXPECT_EQ(picture->Bitmap().size(), QSize(64, 32));
+        EXPECT_EQ(picture->Whole().size(), QSize(64, 32));
     }
     // A broken EXIF block loads as stored, without an error.
     const auto broken = TJPEGImage::FromBytes(WithExif(stored, ExifPayload(6, false).left(20)));

@@ -45,9 +45,9 @@ TEST(JpegMutation, DamagedFilesGiveAPictureOrEJPEG)
     int loaded = 0, drawn = 0, refused = 0;
     for (int n = 0; n < 4000; ++n) {
         const QByteArray bytes = Mutated(seeds[n % 4], random);
-        std::unique_ptr<TJPEGImage> picture;
+        std::unique_ptr<TPicture> picture;
         try {
-            picture = TJPEGImage::FromBytes(bytes);
+            picture = JpegPicture(bytes);
         } catch (const EJPEG&) {
             ++refused;
             continue;
@@ -59,11 +59,11 @@ TEST(JpegMutation, DamagedFilesGiveAPictureOrEJPEG)
             continue;
         bool failed = false;
         try {
-            picture->Bitmap();
+            picture->Whole();
         } catch (const EJPEG&) {
             failed = true;
         }
-        const QImage& bitmap = picture->Bitmap(); // never throws a second time
+        const QImage& bitmap = picture->Whole(); // never throws a second time
         ++drawn;
         if (!bytes.isEmpty()) {
             // The header's size, or for a decode refused as it started one

@@ -112,9 +112,13 @@ bool TryCompressTiny(jpeg_compress_struct* info, const uchar* pixels, TinyLayout
             info->comp_info[i].h_samp_factor = 1;
             info->comp_info[i].v_samp_factor = 1;
         }
+    else if (layout.components == 4) { // the first ink in 2 x 2 blocks, the others in one each
+        info->comp_info[0].h_samp_factor = 2;
+        info->comp_info[0].v_samp_factor = 2;
+    }
     info->write_JFIF_header = FALSE;
     info->arith_code = flags & kTinyArithmetic ? TRUE : FALSE;
-    info->optimize_coding = info->arith_code ? FALSE : TRUE;
+    info->optimize_coding = info->arith_code || (flags & kTinyStandardTables) ? FALSE : TRUE;
     if (flags & kTinyRestartEachBlock)
         info->restart_interval = 1;
     // A scan holds at most four components: more get a scan each.
@@ -190,6 +194,140 @@ QByteArray ManyScanJpeg(int width, int height, int scans)
     for (int i = present; i < scans; ++i)
         extra += refinement;
     return jpeg.insert(end, extra);
+}
+
+namespace {
+
+int SegmentLength(const QByteArray& jpeg, int offset)
+{
+    return (uint8_t(jpeg[offset + 2]) << 8) | uint8_t(jpeg[offset + 3]);
+}
+
+int64_t DivideUp(int64_t a, int64_t b) { return (a + b - 1) / b; }
+
+// The MCUs of the file's first scan: one per block of a scan of one
+// component, else one per sampled block of the frame.
+int64_t McusOfFirstScan(const QByteArray& jpeg)
+{
+    const int sof = FindSegment(jpeg, 0xC0) >= 0 ? FindSegment(jpeg, 0xC0)
+                    : FindSegment(jpeg, 0xC1) >= 0 ? FindSegment(jpeg, 0xC1) : FindSegment(jpeg, 0xC2);
+    const int sos = FindSegment(jpeg, 0xDA);
+    if (sof < 0 || sos < 0)
+        throw std::runtime_error("no frame or scan in the test JPEG");
+    const auto byte = [&](int i) { return uint8_t(jpeg[i]); };
+    const int64_t height = (byte(sof + 5) << 8) | byte(sof + 6), width = (byte(sof + 7) << 8) | byte(sof + 8);
+    const int components = byte(sof + 9);
+    int maxH = 1, maxV = 1;
+    for (int i = 0; i < components; ++i) {
+        maxH = std::max(maxH, byte(sof + 11 + 3 * i) >> 4);
+        maxV = std::max(maxV, byte(sof + 11 + 3 * i) & 15);
+    }
+    if (byte(sos + 4) == 1) {
+        const int id = byte(sos + 5);
+        for (int i = 0; i < components; ++i)
+            if (byte(sof + 10 + 3 * i) == id) {
+                const int h = byte(sof + 11 + 3 * i) >> 4, v = byte(sof + 11 + 3 * i) & 15;
+                return DivideUp(DivideUp(width * h, maxH), 8) * DivideUp(DivideUp(height * v, maxV), 8);
+            }
+    }
+    return DivideUp(width, 8 * maxH) * DivideUp(height, 8 * maxV);
+}
+
+// The file up to the end of its first scan's header.
+QByteArray UpToFirstScanData(const QByteArray& jpeg)
+{
+    const int sos = FindSegment(jpeg, 0xDA);
+    return jpeg.left(sos + 2 + SegmentLength(jpeg, sos));
+}
+
+} // namespace
+
+QByteArray RestartFloodJpeg(int width, int height, int flags)
+{
+    QByteArray jpeg = UpToFirstScanData(TinyJpeg(width, height, flags | kTinyRestartEachBlock));
+    const int64_t mcus = McusOfFirstScan(jpeg);
+    const qsizetype start = jpeg.size();
+    jpeg.resize(start + 2 * qsizetype(mcus - 1) + 2);
+    char* marker = jpeg.data() + start;
+    for (int64_t i = 0; i + 1 < mcus; ++i, marker += 2) {
+        marker[0] = char(0xFF);
+        marker[1] = char(0xD0 + i % 8);
+    }
+    marker[0] = char(0xFF);
+    marker[1] = char(0xD9);
+    return jpeg;
+}
+
+QByteArray WithRestartInterval(QByteArray jpeg, int mcus)
+{
+    const int dri = FindSegment(jpeg, 0xDD);
+    if (dri < 0)
+        throw std::runtime_error("no restart interval in the test JPEG");
+    jpeg[dri + 4] = char(mcus >> 8);
+    jpeg[dri + 5] = char(mcus & 0xFF);
+    return jpeg;
+}
+
+QByteArray WithSixteenBitCodes(const QByteArray& jpeg)
+{
+    // Every table keeps its class and number; its symbols all get codes of
+    // 16 bits, the first (all zero bits) the one that missing data decodes
+    // as: a DC difference of 0, an AC coefficient of one bit.
+    QByteArray dcSymbols, acSymbols;
+    for (int size = 0; size <= 11; ++size)
+        dcSymbols += char(size);
+    acSymbols += char(0x01);
+    acSymbols += char(0x00);
+    acSymbols += char(0xF0);
+    for (int run = 0; run < 16; ++run)
+        for (int size = 1; size <= 10; ++size)
+            if (run != 0 || size != 1)
+                acSymbols += char(run << 4 | size);
+    QByteArray result;
+    for (const TJpegSegment& segment : JpegSegments(jpeg)) {
+        if (segment.marker != 0xC4) {
+            result += jpeg.mid(segment.offset, segment.size);
+            continue;
+        }
+        const int end = segment.offset + 2 + SegmentLength(jpeg, segment.offset);
+        for (int at = segment.offset + 4; at + 17 <= end;) {
+            const uint8_t classAndId = uint8_t(jpeg[at]);
+            int count = 0;
+            for (int i = 1; i <= 16; ++i)
+                count += uint8_t(jpeg[at + i]);
+            const QByteArray& symbols = classAndId >> 4 ? acSymbols : dcSymbols;
+            QByteArray table(1, char(classAndId));
+            table += QByteArray(15, '\0');
+            table += char(symbols.size());
+            table += symbols;
+            const int length = 2 + int(table.size());
+            result += QByteArray("\xFF\xC4", 2) + char(length >> 8) + char(length & 0xFF) + table;
+            at += 17 + count;
+        }
+    }
+    return result;
+}
+
+QByteArray ZeroScanJpeg(int width, int height, qsizetype dataBytes)
+{
+    QByteArray jpeg = UpToFirstScanData(TinyJpeg(width, height, kTinyStandardTables));
+    const qsizetype start = jpeg.size();
+    jpeg.resize(start + dataBytes + 2, '\0');
+    jpeg[start + dataBytes] = char(0xFF);
+    jpeg[start + dataBytes + 1] = char(0xD9);
+    return jpeg;
+}
+
+QByteArray WithExifFlood(const QByteArray& jpeg, int count, int payloadBytes, int orientation)
+{
+    QByteArray segments;
+    for (int i = 0; i < count; ++i) {
+        QByteArray payload = ExifPayload(i == 0 ? orientation : 1, false);
+        payload.resize(std::max<qsizetype>(payload.size(), payloadBytes), '\0');
+        const int length = 2 + int(payload.size());
+        segments += QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
+    }
+    return QByteArray(jpeg).insert(2, segments);
 }
 
 std::vector<TJpegSegment> JpegSegments(const QByteArray& jpeg)

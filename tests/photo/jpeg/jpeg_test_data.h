@@ -50,8 +50,37 @@ constexpr int kTinyArithmetic = 4;    // arithmetic coding instead of Huffman ta
 constexpr int kTinyFirstScanOnly = 8; // a progressive file cut after its first scan
 constexpr int kTinyCmyk = 16;         // four components (CMYK, with Adobe's marker), without subsampling
 constexpr int kTinyRestartEachBlock = 32; // a restart marker after every block (restart interval 1)
-constexpr int kTinySubsampled = 64;   // three components, chroma subsampled 2 x 2 (4:2:0)
+constexpr int kTinySubsampled = 64;   // three components, chroma subsampled 2 x 2 (4:2:0); with
+                                      // kTinyCmyk the first ink 2 x 2, seven blocks an MCU
+constexpr int kTinyStandardTables = 128; // libjpeg's standard Huffman tables, which cameras write, in
+                                         // which zero bits decode as 63 coefficients to a block
 QByteArray TinyJpeg(int width, int height, int flags = 0);
+
+// Files whose decode costs far more than their size or their picture
+// suggests, as a hostile sender would make them.
+//
+// The tiny file of `flags` with a restart interval of one MCU and a real
+// restart marker after every MCU of width x height, and no data: each marker
+// makes libjpeg decode the next MCU densely from nothing (some 33 MB for a
+// 4:2:0 picture of 65500 x 65500).
+QByteArray RestartFloodJpeg(int width, int height, int flags = 0);
+
+// `jpeg` with a restart interval of `mcus` in place of its own.
+QByteArray WithRestartInterval(QByteArray jpeg, int mcus);
+
+// The same file with Huffman tables whose every code is 16 bits long, the
+// slowest codes there are: missing data then decodes as the longest
+// codes, 63 coefficients to a block.
+QByteArray WithSixteenBitCodes(const QByteArray& jpeg);
+
+// The tiny grey baseline file of width x height with the standard tables,
+// its scan `dataBytes` zero bytes: data enough to decode every block densely.
+QByteArray ZeroScanJpeg(int width, int height, qsizetype dataBytes);
+
+// `jpeg` with `count` APP1 segments of `payloadBytes` each after its start
+// marker: the first EXIF segment says `orientation`, the others, EXIF too,
+// say 1 and are padded with zeros to their size.
+QByteArray WithExifFlood(const QByteArray& jpeg, int count, int payloadBytes, int orientation);
 
 // A file of `components` components (2, or 3 to 10 of no known colour
 // space), each 8 x 8 mid grey, its frame declaring width x height. libjpeg

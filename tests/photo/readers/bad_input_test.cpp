@@ -86,14 +86,14 @@ private:
 bool ExpectPictureOrLoadFailure(const char* reader, const QByteArray& bytes)
 {
     const TLoadOutcome outcome = Outcome([&] {
-        std::unique_ptr<TGraphic> picture;
+        std::unique_ptr<TPicture> picture;
         if (reader[0] == 'b')
-            picture = TBitmapImage::FromBytes(bytes);
+            picture = Picture<TBitmapImage>(bytes);
         else if (reader[0] == 'i')
-            picture = TIconImage::FromBytes(bytes);
+            picture = Picture<TIconImage>(bytes);
         else
-            picture = TMetafileImage::FromBytes(bytes);
-        const QImage& pixels = picture->Bitmap();
+            picture = Picture<TMetafileImage>(bytes);
+        const QImage& pixels = picture->Whole();
         // The bitmap reader decodes exactly what it reports; the others show
         // a bounded stand-in or the icon's own image.
         if (reader[0] == 'b')

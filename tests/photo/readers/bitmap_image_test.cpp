@@ -39,10 +39,10 @@ TEST(BitmapImage, DecodesEachHeaderAndPixelFormatRightSideUp)
 {
     for (const BitmapCase& c : kDecoded) {
         SCOPED_TRACE(c.fixture);
-        auto bitmap = TBitmapImage::FromBytes(ReadFixture(c.fixture));
+        auto bitmap = Picture<TBitmapImage>(ReadFixture(c.fixture));
         EXPECT_EQ(bitmap->Width(), c.width);
         EXPECT_EQ(bitmap->Height(), c.height);
-        const QImage& pixels = bitmap->Bitmap();
+        const QImage& pixels = bitmap->Whole();
         ASSERT_EQ(pixels.size(), QSize(c.width, c.height));
         EXPECT_TRUE(NearColour(pixels.pixel(c.first), c.firstColour));
         EXPECT_TRUE(NearColour(pixels.pixel(c.second), c.secondColour));
@@ -51,10 +51,10 @@ TEST(BitmapImage, DecodesEachHeaderAndPixelFormatRightSideUp)
 
 TEST(BitmapImage, EmptyFileIsAnEmptyBitmap)
 {
-    auto bitmap = TBitmapImage::FromBytes(QByteArray());
+    auto bitmap = Picture<TBitmapImage>(QByteArray());
     EXPECT_EQ(bitmap->Width(), 0);
     EXPECT_EQ(bitmap->Height(), 0);
-    EXPECT_TRUE(bitmap->Bitmap().isNull());
+    EXPECT_TRUE(bitmap->Whole().isNull());
 }
 
 // The 52- and 56-byte headers add colour masks to the 40-byte one.
@@ -66,9 +66,9 @@ TEST(BitmapImage, ReadsTheLongerVersion3Headers)
         bytes.insert(14 + 40, QByteArray(extra, '\0'));
         PutU32(bytes, 10, static_cast<uint32_t>(14 + 40 + extra));
         PutU32(bytes, 14, static_cast<uint32_t>(40 + extra));
-        auto bitmap = TBitmapImage::FromBytes(bytes);
+        auto bitmap = Picture<TBitmapImage>(bytes);
         EXPECT_EQ(bitmap->Height(), 3);
-        EXPECT_EQ(bitmap->Bitmap().pixel(1, 2) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF);
+        EXPECT_EQ(bitmap->Whole().pixel(1, 2) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF);
     }
 }
 

@@ -8,10 +8,10 @@ namespace {
 
 TEST(IconImage, ReportsTheStandardSizeAndDecodesItsImage)
 {
-    auto icon = TIconImage::FromBytes(ReadFixture("red_16.ico"));
+    auto icon = Picture<TIconImage>(ReadFixture("red_16.ico"));
     EXPECT_EQ(icon->Width(), 32);
     EXPECT_EQ(icon->Height(), 32);
-    const QImage& pixels = icon->Bitmap();
+    const QImage& pixels = icon->Whole();
     if (!QImageReader::supportedImageFormats().contains("ico"))
         GTEST_SKIP() << "Qt's icon reader is not installed";
     ASSERT_EQ(pixels.size(), QSize(16, 16));
@@ -23,12 +23,12 @@ TEST(IconImage, UndecodableIconShowsAsATransparentStandardSquare)
 {
     QByteArray bytes = ReadFixture("red_16.ico");
     bytes.truncate(10);
-    auto icon = TIconImage::FromBytes(bytes);
-    const QImage& first = icon->Bitmap();
+    auto icon = Picture<TIconImage>(bytes);
+    const QImage& first = icon->Whole();
     ASSERT_EQ(first.size(), QSize(32, 32));
     EXPECT_EQ(qAlpha(first.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(first.pixel(31, 31)), 0);
-    EXPECT_EQ(&icon->Bitmap(), &first);
+    EXPECT_EQ(&icon->Whole(), &first);
 }
 
 TEST(IconImage, RefusesShortOrForeignHeaders)

@@ -8,14 +8,14 @@ namespace {
 
 TEST(MetafileImage, FixturesReportTheirFrameInScreenPixels)
 {
-    auto emf = TMetafileImage::FromBytes(ReadFixture("frame.emf"));
+    auto emf = Picture<TMetafileImage>(ReadFixture("frame.emf"));
     EXPECT_EQ(emf->Width(), 80);  // 2117 x 0.01 mm
     EXPECT_EQ(emf->Height(), 38); // 1000 x 0.01 mm
-    const QImage& page = emf->Bitmap();
+    const QImage& page = emf->Whole();
     EXPECT_EQ(page.size(), QSize(80, 38));
     EXPECT_EQ(page.pixel(79, 37), qRgb(255, 255, 255));
 
-    auto wmf = TMetafileImage::FromBytes(ReadFixture("placeable.wmf"));
+    auto wmf = Picture<TMetafileImage>(ReadFixture("placeable.wmf"));
     EXPECT_EQ(wmf->Width(), 96); // 1440 units at 1440 an inch
     EXPECT_EQ(wmf->Height(), 48);
 }
@@ -42,10 +42,10 @@ TEST(MetafileImage, EnhancedFrameArithmeticIsExactAndBounded)
         PutU32(bytes, 28, static_cast<uint32_t>(c.top));
         PutU32(bytes, 32, static_cast<uint32_t>(c.right));
         PutU32(bytes, 36, static_cast<uint32_t>(c.bottom));
-        auto emf = TMetafileImage::FromBytes(bytes);
+        auto emf = Picture<TMetafileImage>(bytes);
         EXPECT_EQ(emf->Width(), c.width);
         EXPECT_EQ(emf->Height(), c.height);
-        EXPECT_EQ(emf->Bitmap().size(), c.page);
+        EXPECT_EQ(emf->Whole().size(), c.page);
     }
 }
 
@@ -70,10 +70,10 @@ TEST(MetafileImage, PlaceableBoxArithmeticRoundsHalvesAwayFromZero)
         PutU16(bytes, 12, static_cast<uint16_t>(c.bottom));
         PutU16(bytes, 14, c.unitsPerInch);
         FixPlaceableChecksum(bytes);
-        auto wmf = TMetafileImage::FromBytes(bytes);
+        auto wmf = Picture<TMetafileImage>(bytes);
         EXPECT_EQ(wmf->Width(), c.width);
         EXPECT_EQ(wmf->Height(), c.height);
-        const QSize page = wmf->Bitmap().size();
+        const QSize page = wmf->Whole().size();
         EXPECT_TRUE(page.width() >= 1 && page.width() <= 1024 && page.height() >= 1 && page.height() <= 1024);
     }
 }

@@ -119,7 +119,7 @@ TEST_F(LoadPictureFileTest, ChoosesTheReaderByExtensionInAnyCase)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<TGraphic> picture = LoadPictureFile(Write(c.name, c.bytes));
+        std::unique_ptr<TPicture> picture = LoadPictureFile(Write(c.name, c.bytes));
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->Width(), c.width);
         EXPECT_EQ(picture->Height(), c.height);
@@ -162,7 +162,7 @@ TEST_F(LoadPictureFileTest, AFileOverTheLimitIsRefusedUnread)
         const std::string path = WriteHole(name, kMaxPictureFileBytes + 1);
         const TLoadOutcome outcome = Outcome([&] { LoadPictureFile(path); });
         EXPECT_EQ(outcome.failure, TLoadFailure::Read);
-        EXPECT_EQ(outcome.message, "File too large for a photo (over 1 GiB): " + path);
+        EXPECT_EQ(outcome.message, "File too large for a photo (over 256 MiB): " + path);
     }
 }
 

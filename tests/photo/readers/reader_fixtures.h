@@ -4,9 +4,20 @@
 #include <QByteArray>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "picture.h"
+
 QByteArray ReadFixture(const std::string& name);
+
+// The picture of `bytes` as `Reader` reads them, which throws as its
+// FromBytes does.
+template <typename Reader>
+std::unique_ptr<TPicture> Picture(const QByteArray& bytes)
+{
+    return std::make_unique<TPicture>(bytes, Reader::FromBytes(bytes));
+}
 
 void PutU16(QByteArray& bytes, int at, uint16_t value);
 void PutU32(QByteArray& bytes, int at, uint32_t value);

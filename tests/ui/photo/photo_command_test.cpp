@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <fstream>
 
-#include "graphic.h"
+#include "picture.h"
 #include "jpeg_encode.h"
 #include "jpeg_test_data.h"
 #include "window_fixture.h"
@@ -132,8 +132,8 @@ TEST_F(PhotoCommandTest, ChosenPhotoShowsItsFiguresAndTheLockFollowsIt)
     EXPECT_EQ(window->state.photoWidth, 400);
     EXPECT_EQ(window->state.photoHeight, 200);
     EXPECT_EQ(window->state.photoRatio, 2.0);
-    EXPECT_EQ(window->photoImage->Picture()->Width(), 400);
-    EXPECT_EQ(window->photoImage->Picture()->Height(), 200);
+    EXPECT_EQ(window->photo->Width(), 400);
+    EXPECT_EQ(window->photo->Height(), 200);
     EXPECT_EQ(window->state.photoFile, path.toStdString());
     EXPECT_EQ(window->openingHeightEdit->Text(), "140");  // 280 / 2, by the command's recomputation
 
@@ -227,7 +227,7 @@ TEST_F(PhotoCommandTest, FailedLoadsShowOnceAndKeepThePhoto)
     StartUp();
     Choose(WriteJpeg("foto.jpg", 300, 200));
     ASSERT_TRUE(errorBoxes.isEmpty());
-    const TGraphic* picture = window->photoImage->Picture();
+    const TPicture* picture = window->photo.get();
     const QStringList outputs = Outputs();
     const QString measures = window->topMeasureLabel->Caption();
 
@@ -237,7 +237,7 @@ TEST_F(PhotoCommandTest, FailedLoadsShowOnceAndKeepThePhoto)
         window->state.matWidth = -1;  // a recomputation would set it back from the field
         Choose(c.path);
         EXPECT_EQ(errorBoxes, QStringList("Kvadrel|" + c.shown));
-        EXPECT_EQ(window->photoImage->Picture(), picture);
+        EXPECT_EQ(window->photo.get(), picture);
         EXPECT_EQ(window->state.photoWidth, 300);
         EXPECT_EQ(window->state.photoHeight, 200);
         EXPECT_EQ(window->state.photoRatio, 1.5);
@@ -316,10 +316,10 @@ TEST_F(PhotoCommandTest, StartUpKeepsTheSamplePhotoSilently)
     for (const QString& path : cases) {
         SCOPED_TRACE(path.toStdString());
         NewStart();
-        const TGraphic* sample = window->photoImage->Picture();
+        const TPicture* sample = window->photo.get();
         StoreInSettings(path);
         StartUp();
-        EXPECT_EQ(window->photoImage->Picture(), sample);
+        EXPECT_EQ(window->photo.get(), sample);
         EXPECT_EQ(Outputs(), QStringList({"600", "402", "1.49", " 50.8"}));
         EXPECT_EQ(window->state.photoFile, path.toStdString());
     }
@@ -390,18 +390,18 @@ TEST_F(PhotoCommandTest, AFileTooLargeForAPhotoIsRefused)
     ASSERT_TRUE(QFile::resize(huge, (qint64{1} << 30) + 1));
 
     StoreInSettings(huge);
-    const TGraphic* sample = window->photoImage->Picture();
+    const TPicture* sample = window->photo.get();
     StartUp();
     EXPECT_TRUE(errorBoxes.isEmpty());
-    EXPECT_EQ(window->photoImage->Picture(), sample);
+    EXPECT_EQ(window->photo.get(), sample);
     EXPECT_EQ(Outputs(), QStringList({"600", "402", "1.49", " 50.8"}));
     EXPECT_EQ(window->state.photoFile, huge.toStdString());
 
     Choose(WriteJpeg("foto.jpg", 300, 200));
-    const TGraphic* photo = window->photoImage->Picture();
+    const TPicture* photo = window->photo.get();
     Choose(huge);
-    EXPECT_EQ(errorBoxes, QStringList("Kvadrel|File too large for a photo (over 1 GiB): " + huge + "."));
-    EXPECT_EQ(window->photoImage->Picture(), photo);
+    EXPECT_EQ(errorBoxes, QStringList("Kvadrel|File too large for a photo (over 256 MiB): " + huge + "."));
+    EXPECT_EQ(window->photo.get(), photo);
     EXPECT_EQ(Outputs(), QStringList({"300", "200", "1.50", " 25.4"}));
     EXPECT_EQ(window->state.photoFile, huge.toStdString());
 }

@@ -84,9 +84,9 @@ TEST_F(ScaledPreviewTest, PhotoIsStretchedStraightToTheScreensPixels)
     // Larger than the screen's pixels by an odd factor, so that the preview
     // scales it in one step, as the straight scaling below does.
     const QImage print = FinePrint(QSize(pixels.width() * 13 / 10, pixels.height() * 13 / 10));
-    auto picture = TJPEGImage::FromBytes(EncodeJpeg(print, 100, false));
-    const QImage bitmap = picture->Bitmap();
-    window->photoImage->SetPicture(std::move(picture));
+    const QByteArray jpeg = EncodeJpeg(print, 100, false);
+    const QImage bitmap = JpegPicture(jpeg)->Whole();
+    window->SetPhoto(JpegPicture(jpeg));
 
     const QImage straight = bitmap.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // As it was drawn before: stretched to the layout's pixels, then enlarged.

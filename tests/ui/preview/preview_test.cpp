@@ -146,7 +146,7 @@ protected:
     // A photo of one colour, so that every pixel of it is known.
     void UseSolidPhoto()
     {
-        window->photoImage->SetPicture(TJPEGImage::FromBytes(EncodeJpeg(SolidImage(48, 32, kPhotoColour), 95, false)));
+        window->SetPhoto(JpegPicture(EncodeJpeg(SolidImage(48, 32, kPhotoColour), 95, false)));
     }
 
     // Types the four sizes, with the lock off, and picks the placement.
@@ -195,7 +195,7 @@ TEST_F(PreviewTest, WorkedExampleOnScreen)
     }));
 
     // The photo is the sample photo stretched into 274 x 182, up to its edges.
-    const QImage sample = TJPEGImage::FromBytes(SamplePhotoJpeg())->Bitmap().convertToFormat(QImage::Format_RGB32);
+    const QImage sample = JpegPicture(SamplePhotoJpeg())->Whole().convertToFormat(QImage::Format_RGB32);
     const QImage expected = sample.scaled(photo.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage shown = shot.copy(photo);
     EXPECT_LT(MeanAbsDiff(shown, expected), 2.5);  // shifted by a pixel it is 4.5
@@ -300,7 +300,7 @@ TEST_F(PreviewTest, OpeningLargerThanTheMatIsCutAtTheMatsEdges)
 TEST_F(PreviewTest, PhotoFillsItsRectangleWhateverItsProportions)
 {
     ShowStarted();
-    window->photoImage->SetPicture(TJPEGImage::FromBytes(EncodeJpeg(QuadrantImage(), 95, false)));
+    window->SetPhoto(JpegPicture(EncodeJpeg(QuadrantImage(), 95, false)));
     SetSizes("400", "300", "300", "50");
     EXPECT_EQ(window->photoImage->Widget()->size(), QSize(294, 44));
     const QRect photo = Photo();
@@ -400,11 +400,11 @@ TEST_F(PreviewTest, DamagedJpegReportsItsErrorOnceAfterTheFirstPaint)
 {
     ShowStarted();
     const QByteArray damaged = InsertedAfterFirstScan(TestJpeg(96, 64, false), BogusHuffmanSegment());
-    std::unique_ptr<TJPEGImage> picture = TJPEGImage::FromBytes(damaged);
+    std::unique_ptr<TPicture> picture = JpegPicture(damaged);
     EXPECT_EQ(picture->Width(), 96);
     EXPECT_EQ(picture->Height(), 64);
-    TJPEGImage* shown = picture.get();
-    window->photoImage->SetPicture(std::move(picture));
+    TPicture* shown = picture.get();
+    window->SetPhoto(std::move(picture));
 
     window->photoImage->Widget()->repaint();
     EXPECT_TRUE(errorBoxes.isEmpty());  // not from inside the paint
@@ -420,7 +420,7 @@ TEST_F(PreviewTest, DamagedJpegReportsItsErrorOnceAfterTheFirstPaint)
     EXPECT_EQ(first, second);
 
     // What was decoded, here the whole photo, is what the preview shows.
-    const QImage& bitmap = shown->Bitmap();
+    const QImage& bitmap = shown->Whole();
     ASSERT_EQ(bitmap.size(), QSize(96, 64));
     EXPECT_LT(MeanAbsDiff(bitmap.convertToFormat(QImage::Format_RGB888), PhotoLikeImage(96, 64)), 4.0);
     const QRect photo = Photo();
@@ -446,7 +446,7 @@ TEST_F(PreviewTest, PhotoIsShownUprightAsItsOrientationSays)
     SetSizes("400", "400", "300", "200");
     for (int value = 1; value <= 8; ++value) {
         SCOPED_TRACE(testing::Message() << "orientation " << value);
-        window->photoImage->SetPicture(TJPEGImage::FromBytes(WithExif(jpeg, ExifPayload(value, value > 4))));
+        window->SetPhoto(JpegPicture(WithExif(jpeg, ExifPayload(value, value > 4))));
         const QRect photo = Photo();
         const QImage shot = Shot();
         const QPoint corners[4] = {photo.topLeft(), photo.topRight(), photo.bottomLeft(), photo.bottomRight()};
@@ -492,9 +492,44 @@ TEST_F(PreviewTest, PhotoWithAColourProfileIsShownInSrgb)
     ShowStarted();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        window->photoImage->SetPicture(TJPEGImage::FromBytes(c.jpeg));
+        window->SetPhoto(JpegPicture(c.jpeg));
         const QImage shot = Shot();
         EXPECT_TRUE(IsFilled(shot, Photo(), c.shown, 3));
         EXPECT_TRUE(IsBevel(shot, Opening(), 3, dark, light, shot.rect())); // the mat's colours are not converted
     }
+}
+
+// A large photo is decoded at the scale the preview needs, not whole, and
+// again, from the bytes the picture keeps, once the opening grows past what
+// that copy covers; either way the preview looks like the whole photo
+// stretched, in the part of it the window shows.
+TEST_F(PreviewTest, ALargePhotoIsDecodedAtThePreviewsScaleAndAgainAsItGrows)
+{
+    ShowStarted();
+    const QImage source = PhotoLikeImage(2400, 1600);
+    const QByteArray jpeg = EncodeJpeg(source, 90, false);
+    const QImage whole = JpegPicture(jpeg)->Whole().convertToFormat(QImage::Format_RGB32);
+    window->SetPhoto(JpegPicture(jpeg));
+    struct {
+        const char *matWidth, *matHeight, *openingWidth, *openingHeight;
+        QSize photo, decoded;
+    } const cases[] = {
+        {"400", "400", "280", "188", {274, 182}, {600, 400}},
+        {"490", "470", "480", "380", {474, 374}, {600, 400}}, // still covered
+        {"640", "470", "630", "420", {624, 414}, {1500, 1000}},
+        {"400", "400", "280", "188", {274, 182}, {1500, 1000}}, // the larger copy serves
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.openingWidth);
+        SetSizes(c.matWidth, c.matHeight, c.openingWidth, c.openingHeight);
+        const QRect photo = Photo();
+        ASSERT_EQ(photo.size(), c.photo);
+        const QImage shot = Shot();
+        EXPECT_EQ(window->photo->Decoded(QSize(1, 1)).size(), c.decoded);
+        const QRect visible = photo & shot.rect();
+        const QImage expected = whole.scaled(photo.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(MeanAbsDiff(shot.copy(visible), expected.copy(visible.translated(-photo.topLeft()))), 2.5);
+    }
+    ProcessEvents();
+    EXPECT_TRUE(errorBoxes.isEmpty());
 }
