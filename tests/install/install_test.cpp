@@ -21,7 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app_icon.h"
+#include "app_icon_drawing.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 

@@ -2,6 +2,7 @@
 // landscape in its opening, not a blank or half-drawn image; and every size
 // the desktop's menus use must read as the same mat with its window.
 #include "app_icon.h"
+#include "app_icon_drawing.h"
 
 #include <gtest/gtest.h>
 
