@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls/shortcut.h"
 #include "jpeg_image.h"
 #include "sample_photo.h"
 
@@ -171,6 +172,18 @@ void AttachHandlers(TMainWindow& form, const CommandButtons& buttons)
     buttons.webLog->OnClick = [&form](TObject* sender) { form.OpenWebLog(sender); };
     buttons.choosePhoto->OnClick = [&form](TObject* sender) { form.ChoosePhoto(sender); };
     form.matPanel->OnClick = [&form](TObject* sender) { form.PickMatColour(sender); };
+    form.OnFileDropped = [&form](TObject*, const QString& path) { form.OpenPhoto(path); };
+}
+
+// Keys that work wherever the focus is; nothing in the layout shows them.
+void AttachShortcuts(TMainWindow& form)
+{
+    auto* choosePhoto = new TShortcut(form.Window(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    choosePhoto->OnExecute = [&form](TObject* sender) { form.ChoosePhoto(sender); };
+    auto* usage = new TShortcut(form.Window(), QKeySequence(Qt::Key_F1));
+    usage->OnExecute = [&form](TObject* sender) { form.ToggleUsageText(sender); };
+    auto* close = new TShortcut(form.Window(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    close->OnExecute = [&form](TObject*) { form.Close(); };
 }
 
 }  // namespace
@@ -187,6 +200,7 @@ TMainWindow::TMainWindow(TSettingsPlace settingsPlace)
     SetTabOrder(*this, buttons);
     // Handlers are attached last: reading the layout runs none of them.
     AttachHandlers(*this, buttons);
+    AttachShortcuts(*this);
 }
 
 TMainWindow::~TMainWindow() = default;
