@@ -2,8 +2,9 @@
 //   make_app_icons <theme folder> <application id> <window icon folder>
 // gives <theme folder>/<n>x<n>/apps/<application id>.png, a hicolor icon
 // theme folder for the desktop's menus; and, for the window, the same images
-// as <window icon folder>/<n>.pixels with app_icon.qrc listing them, which
-// the build compiles into the program as resources (ui/app_icon.cpp).
+// up to kWindowIconLargestSize as <window icon folder>/<n>.pixels with
+// app_icon.qrc listing them, which the build compiles into the program as
+// resources (ui/app_icon.cpp).
 //
 // A window's icon is wanted at every start, so it is kept as the pixels
 // themselves, premultiplied ARGB in 32-bit words of the target's byte order
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(file));
             return 1;
         }
+        if (size > kWindowIconLargestSize)
+            continue;
         if (!WritePixels(image, pixels)) {
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(pixels));
             return 1;

@@ -25,6 +25,8 @@ QIcon AppIcon()
     LoadAppIconResources();
     QIcon icon;
     for (const int size : kAppIconSizes) {
+        if (size > kWindowIconLargestSize)
+            break;
         const QResource stored(QStringLiteral(":/app_icon/%1").arg(size));
         QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
         const qsizetype rowBytes = qsizetype{size} * 4;

@@ -116,14 +116,18 @@ TEST(AppIcon, EverySizeReadsAsAMatWithAWindowOntoALandscape)
     }
 }
 
-// The window's icon holds every size, each the image that is installed for
-// the menus.
-TEST(AppIcon, TheWindowsIconHoldsEverySizeAsInstalled)
+// The window's icon holds every size up to its largest, each the image that
+// is installed for the menus, and none larger.
+TEST(AppIcon, TheWindowsIconHoldsTheInstalledSizesUpToItsLargest)
 {
     const QIcon icon = AppIcon();
     const QList<QSize> sizes = icon.availableSizes();
     for (const int side : kAppIconSizes) {
         SCOPED_TRACE(side);
+        if (side > kWindowIconLargestSize) {
+            EXPECT_FALSE(sizes.contains(QSize(side, side)));
+            continue;
+        }
         ASSERT_TRUE(sizes.contains(QSize(side, side)));
         const QImage shown = icon.pixmap(QSize(side, side), 1.0).toImage();
         EXPECT_TRUE(shown.convertToFormat(QImage::Format_ARGB32) ==
