@@ -2,175 +2,198 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <random>
 #include <utility>
 #include <vector>
 
+#include "file_turn.h"
+#include "in_place_rewrite.h"
 #include "whole_file.h"
 
 namespace {
 
-std::function<int(TRewriteStep)> stepHook;
-
-// 0, or the errno with which a test makes this step fail.
-int InjectedFailure(TRewriteStep step) { return stepHook ? stepHook(step) : 0; }
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The file that a write of `path` changes: the end of its chain of symbolic
-// links, which may not exist yet. Nothing for a chain that does not end.
-std::optional<std::string> EndOfLinks(const std::string& path)
-{
-    std::string at = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat info {};
-        if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return at;
-        std::vector<char> target(4096);
-        for (;;) {
-            const ssize_t length = readlink(at.c_str(), target.data(), target.size());
-            if (length < 0 || length == 0)
-                return std::nullopt;
-            if (static_cast<std::size_t>(length) < target.size()) {
-                target.resize(static_cast<std::size_t>(length));
-                break;
-            }
-            target.resize(target.size() * 2);
-        }
-        const std::string next(target.begin(), target.end());
-        at = next.front() == '/' ? next : FolderOf(at) + "/" + next;
-    }
-    return std::nullopt;
-}
-
-// Another writer holds the lock for the moment its write takes; one that
-// holds it for seconds is stopped, where waiting on would hang the program's
-// end. The wait is the same however often the lock file is replaced meanwhile.
 using Clock = std::chrono::steady_clock;
+
+// A writer holds the file for the moment its write takes, a reader for less.
+// One that holds it for seconds is given up on, where waiting on would hang
+// the program's end; the wait is the same however often the file is replaced
+// meanwhile.
 constexpr auto kLongestWait = std::chrono::seconds(5);
 
-bool LockExclusively(int fd, Clock::time_point deadline)
+// A temporary file's name, when it needs one, is the file's own with this and
+// six letters or digits after it.
+const std::string kTemporaryMark = ".writing-";
+constexpr std::size_t kUniqueLength = 6;
+// What earlier versions of this program left beside the file when they were
+// killed while writing: a fixed temporary name and a lock file.
+const std::string kEarlierTemporary = ".writing";
+const std::string kEarlierLock = ".lock";
+
+std::string LastName(const std::string& path)
 {
-    for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return true;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return false;
-        if (Clock::now() >= deadline)
-            return false;
-        if (errno == EWOULDBLOCK)
-            InjectedFailure(TRewriteStep::LockBusy);
-        usleep(10000);
-    }
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The writers' lock file, removed again by the writer that holds it. One who
-// waited for it may find it removed or replaced once it gets it, and then
-// takes the lock of the file that stands there now.
-class LockFile {
-public:
-    enum class Outcome { Held, CannotBeMade, Refused };
-
-    explicit LockFile(std::string path) : path_(std::move(path))
-    {
-        const Clock::time_point deadline = Clock::now() + kLongestWait;
-        for (;;) {
-            fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-            if (fd_ < 0) {
-                // Someone else's lock file is not ours to use; a folder that
-                // takes no new file leaves the file itself to be locked.
-                const bool forbidden = errno == EACCES || errno == EPERM;
-                struct stat there {};
-                const bool noneThere = lstat(path_.c_str(), &there) != 0 && errno == ENOENT;
-                outcome_ = forbidden && noneThere ? Outcome::CannotBeMade : Outcome::Refused;
-                return;
-            }
-            struct stat locked {};
-            if (fstat(fd_, &locked) != 0 || !S_ISREG(locked.st_mode) || locked.st_uid != geteuid() ||
-                ((locked.st_mode & 077) != 0 && fchmod(fd_, 0600) != 0) || !LockExclusively(fd_, deadline)) {
-                Close();
-                return;
-            }
-            struct stat now {};
-            if (lstat(path_.c_str(), &now) == 0 && SameFile(now, locked)) {
-                outcome_ = Outcome::Held;
-                return;
-            }
-            Close();
-            if (Clock::now() >= deadline)
-                return;
-        }
-    }
-    ~LockFile()
-    {
-        if (outcome_ == Outcome::Held)
-            unlink(path_.c_str());  // while it is still held
-        Close();
-    }
-    LockFile(const LockFile&) = delete;
-    LockFile& operator=(const LockFile&) = delete;
-
-    Outcome Result() const { return outcome_; }
-
-private:
-    void Close()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = -1;
-    }
-
-    std::string path_;
-    int fd_ = -1;
-    Outcome outcome_ = Outcome::Refused;
-};
-
-bool WriteAt(int fd, const std::string& text, off_t offset)
+bool IsUniqueTemporaryName(const std::string& name, const std::string& fileName)
 {
-    if (const int error = InjectedFailure(TRewriteStep::Write)) {
-        errno = error;
+    const std::string start = fileName + kTemporaryMark;
+    if (name.size() != start.size() + kUniqueLength || name.compare(0, start.size(), start) != 0)
         return false;
-    }
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t put = pwrite(fd, text.data() + done, text.size() - done, offset + static_cast<off_t>(done));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
+    for (std::size_t i = start.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
             return false;
-        }
-        done += static_cast<std::size_t>(put);
     }
     return true;
 }
 
-bool Sync(int fd)
+// Removes what writers killed while writing left beside the file. Under the
+// lock no other writer is at work on a temporary file: it would have to hold
+// the lock. Where the folder may not be read or written, nothing is removed.
+void RemoveLeftovers(const std::string& target)
 {
-    if (const int error = InjectedFailure(TRewriteStep::Sync)) {
-        errno = error;
-        return false;
+    const std::string fileName = LastName(target);
+    for (const std::string& earlier : {kEarlierTemporary, kEarlierLock})
+        unlink((target + earlier).c_str());
+    DIR* folder = opendir(FolderOf(target).c_str());
+    if (folder == nullptr)
+        return;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = readdir(folder)) {
+        if (IsUniqueTemporaryName(entry->d_name, fileName))
+            leftovers.emplace_back(entry->d_name);
     }
-    return fsync(fd) == 0;
+    for (const std::string& leftover : leftovers)
+        unlinkat(dirfd(folder), leftover.c_str(), 0);
+    closedir(folder);
 }
 
-bool Rename(const std::string& from, const std::string& to)
+// A file with no name, in the folder; -1 with errno set where the system or
+// the file system has none (EOPNOTSUPP, EISDIR, EINVAL).
+int OpenUnnamed([[maybe_unused]] const std::string& folder)
 {
-    if (const int error = InjectedFailure(TRewriteStep::Rename)) {
-        errno = error;
+#ifdef O_TMPFILE
+    // It gets its name through /proc.
+    if (access("/proc/self/fd", X_OK) == 0)
+        return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+#endif
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// The new text's file, beside the file it is to replace. Where the system
+// allows it has no name until it is complete, so that a writer killed before
+// then leaves nothing; otherwise it has a name of its own from the start,
+// which the next write removes if this one is killed.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string target) : target_(std::move(target))
+    {
+        errno = InjectedFailure(TRewriteStep::TemporaryFile);
+        if (errno == 0)
+            fd_ = OpenUnnamed(FolderOf(target_));
+        if (fd_ >= 0)
+            return;
+        if (!NoUnnamedFiles(errno)) {
+            error_ = errno;
+            return;
+        }
+        std::string name = target_ + kTemporaryMark + std::string(kUniqueLength, 'X');
+        fd_ = mkostemp(name.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
+        name_ = name;
+    }
+    ~TemporaryFile()
+    {
+        if (!name_.empty())
+            unlink(name_.c_str());
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // -1 when none could be made, and Error() tells why.
+    int Descriptor() const { return fd_; }
+    int Error() const { return error_; }
+
+    // Renames it over the file; false with errno set when it could not.
+    bool TakePlace()
+    {
+        if (const int error = InjectedFailure(TRewriteStep::Rename)) {
+            errno = error;
+            return false;
+        }
+        if (name_.empty() && !GiveName())
+            return false;
+        if (std::rename(name_.c_str(), target_.c_str()) != 0)
+            return false;
+        name_.clear();
+        return true;
+    }
+
+private:
+    // A name of its own for a file that has none, just before the rename.
+    bool GiveName()
+    {
+        const std::string viaProc = "/proc/self/fd/" + std::to_string(fd_);
+        const char letters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        std::minstd_rand pick(static_cast<unsigned>(Clock::now().time_since_epoch().count()) ^
+                              static_cast<unsigned>(getpid()));
+        std::uniform_int_distribution<std::size_t> letter(0, sizeof letters - 2);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = target_ + kTemporaryMark;
+            for (std::size_t i = 0; i < kUniqueLength; ++i)
+                name += letters[letter(pick)];
+            if (linkat(AT_FDCWD, viaProc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                name_ = name;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
         return false;
     }
-    return std::rename(from.c_str(), to.c_str()) == 0;
+
+    std::string target_;
+    std::string name_;  // while it has one
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// Where a replacement is not permitted, the file is rewritten in place.
+bool IsRefusal(int error) { return error == EACCES || error == EPERM; }
+
+// Gives the temporary file the owner, group and permission bits of the file
+// it replaces: 0, or the errno of what could not be given.
+int TakeOwnerAndMode(int fd, const struct stat& file)
+{
+    if (const int error = InjectedFailure(TRewriteStep::Owner))
+        return error;
+    struct stat own {};
+    if (fstat(fd, &own) != 0)
+        return errno;
+    const uid_t user = own.st_uid == file.st_uid ? static_cast<uid_t>(-1) : file.st_uid;
+    const gid_t group = own.st_gid == file.st_gid ? static_cast<gid_t>(-1) : file.st_gid;
+    if ((user != static_cast<uid_t>(-1) || group != static_cast<gid_t>(-1)) && fchown(fd, user, group) != 0)
+        return errno;
+    // After the owner: a change of owner clears the set-user and set-group bits.
+    if (fchmod(fd, file.st_mode & 07777) != 0)
+        return errno;
+    return 0;
 }
 
 // Makes a rename durable. A failure here leaves a complete file either way,
@@ -184,139 +207,80 @@ void SyncFolder(const std::string& folder)
     }
 }
 
-TFoundText Find(const std::string& path, std::int64_t maxBytes, unsigned& permissions)
-{
-    TFoundText found;
-    switch (ReadWholeFile(path, found.text, maxBytes, &permissions)) {
-    case TWholeFileStatus::Read: found.state = TFoundText::State::Read; break;
-    case TWholeFileStatus::Missing: found.state = TFoundText::State::Missing; break;
-    default: found.state = TFoundText::State::Unreadable; break;
-    }
-    return found;
-}
-
-enum class Replacement { Done, Failed, NoTemporaryFile };
+enum class Replacement { Done, Failed, NotPermitted };
 
 // The new text goes to a temporary file beside the old one, which is renamed
 // over it once complete: readers see the old file or the new one, never a
-// part. Under the lock the temporary file can have one fixed name, so a write
-// cut off before its rename leaves at most that one file, which the next
-// write removes: whatever stands there is a leftover, never followed.
-// `keptBits`: the old file's permission bits, or nothing for a new file.
-Replacement Replace(const std::string& path, const std::string& text, const mode_t* keptBits)
+// part.
+Replacement Replace(const TFileTurn& turn, const std::string& text)
 {
-    const std::string temporary = path + ".writing";
-    unlink(temporary.c_str());
-    // A new file takes its bits from the umask, through open's mode.
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        keptBits ? 0600 : 0644);
+    TemporaryFile temporary(turn.Target());
+    const int fd = temporary.Descriptor();
     if (fd < 0)
-        return errno == EACCES || errno == EPERM ? Replacement::NoTemporaryFile : Replacement::Failed;
-    bool done = WriteAt(fd, text, 0) && (!keptBits || fchmod(fd, *keptBits) == 0) && Sync(fd);
-    done = close(fd) == 0 && done;
-    done = done && Rename(temporary, path);
-    if (!done) {
-        unlink(temporary.c_str());
+        return IsRefusal(temporary.Error()) ? Replacement::NotPermitted : Replacement::Failed;
+    if (const int error = TakeOwnerAndMode(fd, turn.Info()))
+        return IsRefusal(error) ? Replacement::NotPermitted : Replacement::Failed;
+    if (!WriteStep(TRewriteStep::Write, fd, text, 0) || !SyncStep(fd))
         return Replacement::Failed;
-    }
-    SyncFolder(FolderOf(path));
+    if (!temporary.TakePlace())
+        return IsRefusal(errno) ? Replacement::NotPermitted : Replacement::Failed;
+    SyncFolder(FolderOf(turn.Target()));
     return Replacement::Done;
-}
-
-// Puts `text` in the place of the open file's whole content.
-bool Overwrite(int fd, const std::string& text)
-{
-    return WriteAt(fd, text, 0) && ftruncate(fd, static_cast<off_t>(text.size())) == 0 && Sync(fd);
-}
-
-// The file's content through its descriptor; unreadable over `maxBytes`.
-TFoundText ReadOpen(int fd, std::int64_t maxBytes)
-{
-    TFoundText found{TFoundText::State::Unreadable, {}};
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = pread(fd, chunk, sizeof chunk, static_cast<off_t>(found.text.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return {TFoundText::State::Unreadable, {}};
-        if (got == 0)
-            break;
-        if (static_cast<std::int64_t>(found.text.size()) + got > maxBytes)
-            return {TFoundText::State::Unreadable, {}};
-        found.text.append(chunk, static_cast<std::size_t>(got));
-    }
-    found.state = TFoundText::State::Read;
-    return found;
-}
-
-// The last resort, for a file the user may write in a folder that takes no
-// new file (a shared or administered one): the file itself is locked and
-// rewritten where it stands. Unlike a replacement this is not safe against a
-// crash or a full disk halfway, so it is done only when no temporary file can
-// be made, and a write that fails puts the old text back as far as it can.
-bool RewriteInPlace(const std::string& path, std::int64_t maxBytes, const TTextChange& change)
-{
-    const Clock::time_point deadline = Clock::now() + kLongestWait;
-    for (;;) {
-        // Never opened when it is no regular file: opening a device acts on it.
-        struct stat seen {};
-        if (lstat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode))
-            return false;
-        const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        struct stat opened {};
-        if (fstat(fd, &opened) != 0 || !SameFile(opened, seen) || !LockExclusively(fd, deadline)) {
-            close(fd);
-            return false;
-        }
-        // A writer that could make a temporary file may have replaced it meanwhile.
-        struct stat now {};
-        if (lstat(path.c_str(), &now) != 0 || !SameFile(now, opened)) {
-            close(fd);
-            if (Clock::now() >= deadline)
-                return false;
-            continue;
-        }
-        const TFoundText found = ReadOpen(fd, maxBytes);
-        const std::optional<std::string> text = change(found);
-        bool done = text.has_value();
-        if (done && !Overwrite(fd, *text)) {
-            done = false;
-            Overwrite(fd, found.text);
-        }
-        close(fd);
-        return done;
-    }
 }
 
 }  // namespace
 
 bool RewriteFile(const std::string& path, std::int64_t maxBytes, const TTextChange& change)
 {
-    const std::optional<std::string> target = EndOfLinks(path);
-    if (!target)
+    const TFileTurn turn(path, TFileTurn::Kind::Write, Clock::now() + kLongestWait);
+    if (turn.Result() != TFileTurn::State::Held)
         return false;
-    const LockFile lock(*target + ".lock");
-    switch (lock.Result()) {
-    case LockFile::Outcome::Refused: return false;
-    case LockFile::Outcome::CannotBeMade: return RewriteInPlace(*target, maxBytes, change);
-    case LockFile::Outcome::Held: break;
+    const std::optional<std::string> old = turn.ReadAll(maxBytes);
+    TFoundText found{TFoundText::State::Unreadable, {}};
+    if (old) {
+        found.state = turn.Made() && old->empty() ? TFoundText::State::Missing : TFoundText::State::Read;
+        found.text = TextWithoutPadding(*old);
     }
-    unsigned permissions = 0;
-    const TFoundText found = Find(*target, maxBytes, permissions);
     const std::optional<std::string> text = change(found);
-    if (!text)
-        return false;
-    const mode_t keptBits = static_cast<mode_t>(permissions);
-    switch (Replace(*target, *text, found.state == TFoundText::State::Read ? &keptBits : nullptr)) {
-    case Replacement::Done: return true;
-    case Replacement::Failed: return false;
-    case Replacement::NoTemporaryFile:
-        return found.state == TFoundText::State::Read && RewriteInPlace(*target, maxBytes, change);
+    bool done = false;
+    if (text) {
+        RemoveLeftovers(turn.Target());
+        switch (Replace(turn, *text)) {
+        case Replacement::Done: done = true; break;
+        case Replacement::Failed: break;
+        case Replacement::NotPermitted:
+            done = old && turn.Writable() && RewriteInPlace(turn.Descriptor(), *old, *text);
+            break;
+        }
     }
-    return false;
+    // The empty file made to be locked goes again when nothing was written.
+    if (!done && found.state == TFoundText::State::Missing)
+        turn.Remove();
+    return done;
 }
 
-void SetRewriteStepHook(std::function<int(TRewriteStep)> hook) { stepHook = std::move(hook); }
+TFoundText ReadBetweenRewrites(const std::string& path, std::int64_t maxBytes)
+{
+    const TFileTurn turn(path, TFileTurn::Kind::Read, Clock::now() + kLongestWait);
+    switch (turn.Result()) {
+    case TFileTurn::State::Held: {
+        std::optional<std::string> text = turn.ReadAll(maxBytes);
+        if (!text)
+            return {TFoundText::State::Unreadable, {}};
+        return {TFoundText::State::Read, std::move(*text)};
+    }
+    case TFileTurn::State::Missing: return {TFoundText::State::Missing, {}};
+    case TFileTurn::State::Busy: {
+        TFoundText found;
+        switch (ReadWholeFile(path, found.text, maxBytes)) {
+        case TWholeFileStatus::Read: found.state = TFoundText::State::Read; break;
+        case TWholeFileStatus::Missing: found.state = TFoundText::State::Missing; break;
+        default: found.state = TFoundText::State::Unreadable; break;
+        }
+        return found;
+    }
+    case TFileTurn::State::NotRegular:
+    case TFileTurn::State::NotOpened: break;
+    }
+    return {TFoundText::State::Unreadable, {}};
+}

@@ -11,7 +11,6 @@
 
 #include "file_rewrite.h"
 #include "profile_text.h"
-#include "whole_file.h"
 
 namespace {
 
@@ -70,10 +69,10 @@ std::string GetProfileStringFromText(std::string text, const std::string& sectio
 
 std::string ReadProfileText(const std::string& path)
 {
-    std::string text;
-    if (ReadWholeFile(path, text, kMaxProfileFileSize) != TWholeFileStatus::Read)
+    TFoundText found = ReadBetweenRewrites(path, kMaxProfileFileSize);
+    if (found.state != TFoundText::State::Read)
         return {};
-    return text;
+    return std::move(found.text);
 }
 
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,

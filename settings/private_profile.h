@@ -17,8 +17,9 @@ constexpr std::size_t kMaxProfileValue = 2047;
 // malice costs neither time nor memory.
 constexpr std::int64_t kMaxProfileFileSize = 1 << 20;
 
-// The file's text as the reads take it: empty when the file is missing,
-// cannot be read or is over the size limit.
+// The file's text as the reads take it, never halfway through a write
+// (file_rewrite.h): empty when the file is missing, cannot be read or is over
+// the size limit.
 std::string ReadProfileText(const std::string& path);
 
 // The key's value, or `fallback` when the file, the section or the key is

@@ -18,6 +18,7 @@
 #include "controls/label.h"
 #include "controls/memo.h"
 #include "controls/panel.h"
+#include "controls/popup_menu.h"
 #include "controls/radio_group.h"
 
 // The maker's web log, opened by "Bloggen" (commands.cpp).
@@ -42,6 +43,9 @@ struct TWindowState {
     int32_t photoWidth = 0, photoHeight = 0;
     double photoRatio = 0.0;
     std::string photoFile;
+    // The file of the picture the preview shows: photoFile as it was when it
+    // last loaded; empty while the built-in sample photo shows.
+    std::string shownPhotoFile;
 };
 
 // Every control and dialog belongs to the window and goes with it; the
@@ -76,6 +80,10 @@ public:
     TLabel* creditLabel = nullptr;  // the program's name and version
     TOpenDialog* photoDialog = nullptr;
     TColorDialog* matColourDialog = nullptr;
+    TSaveDialog* sheetPdfDialog = nullptr;
+    TPrintPreviewDialog* sheetPrintDialog = nullptr;
+    // The preview's right click: the cutting sheet's commands.
+    TPopupMenu* previewMenu = nullptr;
 
     // A size field's text as the settings file held it, and as the field
     // showed it then: bytes that are no UTF-8 show as replacement characters,
@@ -108,6 +116,9 @@ public:
     void ToggleUsageText(TObject* sender);
     void OpenWebLog(TObject* sender);
     void PickMatColour(TObject* sender);
+    // The cutting sheet, printed or saved as PDF (cutting_sheet_commands.cpp).
+    void PrintCuttingSheet(TObject* sender);
+    void SaveCuttingSheetPdf(TObject* sender);
 
 private:
     // Sets the window's bounds, the four size fields, the lock and the photo's

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "controls/shortcut.h"
+#include "cutting_sheet_printing.h"
 #include "jpeg_image.h"
+#include "measure_names.h"
 #include "sample_photo.h"
 
 namespace {
@@ -105,9 +107,9 @@ CommandButtons CreateControls(TMainWindow& form)
     form.lockRatioCheck = Place(new TCheckBox(openingBox->Client(), QStringLiteral("Lås forhold")), 24, 48, 73, 13);
 
     auto* measuresBox = Place(new TGroupBox(client, QStringLiteral("Skæremål")), 30, 422, 155, 100);
-    MakeLabel(measuresBox->Client(), 15, 20, QStringLiteral("Top:"));
-    MakeLabel(measuresBox->Client(), 15, 44, QStringLiteral("Bund:"));
-    MakeLabel(measuresBox->Client(), 15, 68, QStringLiteral("Sider:"));
+    MakeLabel(measuresBox->Client(), 15, 20, QString::fromUtf8(kTopMeasureName) + QLatin1Char(':'));
+    MakeLabel(measuresBox->Client(), 15, 44, QString::fromUtf8(kBottomMeasureName) + QLatin1Char(':'));
+    MakeLabel(measuresBox->Client(), 15, 68, QString::fromUtf8(kSideMeasureName) + QLatin1Char(':'));
     form.topMeasureLabel = MakeMeasure(measuresBox->Client(), 72, 20, QStringLiteral("LblTop"));
     form.bottomMeasureLabel = MakeMeasure(measuresBox->Client(), 72, 44, QStringLiteral("LblBot"));
     form.sideMeasureLabel = MakeMeasure(measuresBox->Client(), 72, 68, QStringLiteral("LblSide"));
@@ -138,7 +140,32 @@ CommandButtons CreateControls(TMainWindow& form)
     MakeLabel(photoBox->Client(), 76, 48, QStringLiteral("mm @ 300 dpi"));
 
     form.matColourDialog = new TColorDialog(form.Window());
+
+    // The cutting sheet's commands have no place in the layout: a right click
+    // on the preview and the keys reach them.
+    form.sheetPdfDialog = new TSaveDialog(form.Window());
+    form.sheetPdfDialog->Title = QStringLiteral("Gem skæreark som PDF");
+    form.sheetPdfDialog->Filter = QStringLiteral("PDF|*.pdf");
+    form.sheetPdfDialog->DefaultExt = QStringLiteral("pdf");
+    form.sheetPrintDialog = new TPrintPreviewDialog(form.Window());
+    form.sheetPrintDialog->Margins = QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm);
+    form.previewMenu = new TPopupMenu(form.Window());
+    form.matPanel->PopupMenu = form.previewMenu;
     return buttons;
+}
+
+// The cutting sheet's commands, from the preview's menu and by key wherever
+// the focus is.
+void AttachSheetCommands(TMainWindow& form)
+{
+    const TNotifyEvent print = [&form](TObject* sender) { form.PrintCuttingSheet(sender); };
+    const TNotifyEvent save = [&form](TObject* sender) { form.SaveCuttingSheetPdf(sender); };
+    const QKeySequence printKeys(Qt::CTRL | Qt::Key_P);
+    const QKeySequence saveKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    form.previewMenu->Items = {{QStringLiteral("Udskriv skæreark…"), printKeys, print},
+                               {QStringLiteral("Gem skæreark som PDF…"), saveKeys, save}};
+    (new TShortcut(form.Window(), printKeys))->OnExecute = print;
+    (new TShortcut(form.Window(), saveKeys))->OnExecute = save;
 }
 
 void SetTabOrder(TMainWindow& form, const CommandButtons& buttons)
@@ -173,6 +200,7 @@ void AttachHandlers(TMainWindow& form, const CommandButtons& buttons)
     buttons.choosePhoto->OnClick = [&form](TObject* sender) { form.ChoosePhoto(sender); };
     form.matPanel->OnClick = [&form](TObject* sender) { form.PickMatColour(sender); };
     form.OnFileDropped = [&form](TObject*, const QString& path) { form.OpenPhoto(path); };
+    AttachSheetCommands(form);
 }
 
 // Keys that work wherever the focus is; nothing in the layout shows them.

@@ -22,6 +22,7 @@ void TMainWindow::LoadStartupPhoto()
 {
     try {
         photoImage->SetPicture(LoadPictureFile(state.photoFile));
+        state.shownPhotoFile = state.photoFile;
     } catch (const EFOpenError&) {
     } catch (const EInvalidGraphic&) {
     } catch (const EReadError&) {
@@ -64,6 +65,7 @@ void TMainWindow::OpenPhoto(const std::optional<QString>& path)
         // A failed load ends the command here: the box shows why, the old
         // photo and figures stay, and the path is kept for the settings.
         photoImage->SetPicture(LoadPictureFile(state.photoFile));
+        state.shownPhotoFile = state.photoFile;
         ShowPhotoSize();
     }
     // Confirmed or not, the labels are written again, the printed width the

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -115,6 +116,35 @@ TEST_F(SettingsRun, AFileTheUserMayWriteInAFolderTheyMayNotIsSaved)
     ASSERT_EQ(stat(Settings().c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
+}
+
+// Root running a user's copy leaves the settings file the user's, with its
+// group and permission bits: the user's next run reads it and saves it.
+TEST_F(SettingsRun, RootRunningAUsersCopyLeavesTheFileTheirs)
+{
+    if (geteuid() != 0 || !PlainUserAvailable())
+        GTEST_SKIP() << "only root runs another user's copy, and here it cannot become another user";
+    const std::string given = SettingsWith(400, "/mat.jpg");
+    WriteFileBytes(Settings(), given);
+    ASSERT_EQ(chown(Settings().c_str(), PlainUser(), PlainGroup()), 0);
+    ASSERT_EQ(chmod(Settings().c_str(), 0640), 0);
+    ASSERT_EQ(chown(folder.Path().c_str(), PlainUser(), PlainGroup()), 0);
+
+    for (const std::optional<TRunAs>& runAs : {std::optional<TRunAs>(), RunAs()}) {
+        SCOPED_TRACE(runAs ? "the user" : "root");
+        TProgramCopyRun run(Program(), runAs);
+        ASSERT_TRUE(run.WaitUntilIdle()) << run.Output();
+        run.Signal(SIGTERM);
+        const std::optional<int> status = run.WaitForEnd();
+        EXPECT_TRUE(ExitedWithCode(status, 0)) << DescribeStatus(status) << "\n" << run.Output();
+        EXPECT_EQ(ReadFileBytes(Settings()), given);
+        struct stat info {};
+        ASSERT_EQ(stat(Settings().c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, PlainUser());
+        EXPECT_EQ(info.st_gid, PlainGroup());
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
+    }
 }
 
 // Anyone who may read the folder can lock it, here another user for longer

@@ -10,7 +10,8 @@
 // The keys the program reads and those the file holds are read before and
 // after one write. A write that succeeds must be read back as written, and
 // every other key must read as before; a write that fails must leave the
-// file alone. A broken promise aborts, which the fuzzer reports.
+// file alone. Spaces after the file's end, the padding of a rewrite in place,
+// must change no key. A broken promise aborts, which the fuzzer reports.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -154,6 +155,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> before;
     for (const Key& key : keys)
         before.push_back(Read(key, path));
+
+    const std::string padded = file + std::string(1 + fileSize % 7, ' ');
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::string got = GetProfileStringFromText(padded, keys[i].section, keys[i].key, "\x01 absent");
+        if (got != before[i])
+            Broken("spaces at the end read as nothing", keys[i], got, before[i]);
+    }
 
     if (!WritePrivateProfileString(written.section, written.key, value, path)) {
         if (ReadFileBytes(path) != file)

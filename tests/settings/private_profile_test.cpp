@@ -229,13 +229,20 @@ TEST_F(ProfileTest, DamagedFilesStillReadAndRewrite)
 
 // A file over the size limit costs neither time nor memory: it is not read
 // (its keys read as their defaults, also when the file is sparse and huge)
-// and a write leaves it as it is. One at the limit reads as any other.
+// and a write leaves it as it is. One at the limit reads as any other, and
+// takes a write that keeps it there, but not one that would take it past the
+// limit: the next start would read none of its keys.
 TEST_F(ProfileTest, AFileOverTheSizeLimitIsNeitherReadNorRewritten)
 {
     const std::string keys = "[Form]\ntop=7\n";
     const std::string atLimit = keys + std::string(kMaxProfileFileSize - keys.size(), '\n');
     folder.Write("Kvadrel.ini", atLimit);
     EXPECT_EQ(Get("Form", "top"), "7");
+    ASSERT_TRUE(Put("Form", "top", "8"));
+    EXPECT_FALSE(Put("Form", "top", "78"));
+    EXPECT_FALSE(Put("Form", "venstre", "1"));
+    EXPECT_EQ(folder.Read("Kvadrel.ini").size(), static_cast<std::size_t>(kMaxProfileFileSize));
+    EXPECT_EQ(Get("Form", "top"), "8");
 
     folder.Write("Kvadrel.ini", atLimit + "\n");
     EXPECT_EQ(Get("Form", "top"), "<default>");

@@ -37,13 +37,26 @@ bool PlainUserAvailable()
     return available;
 }
 
-TPlainUserChild::TPlainUserChild(const std::function<bool()>& work)
+// Below the plain user's ids, where no account of a Debian system lies.
+TUserIdentity SecondSharingUser() { return {PlainUser() - 1, PlainGroup() - 1, {SharedGroup()}}; }
+gid_t SharedGroup() { return PlainGroup() - 2; }
+TUserIdentity FirstSharingUser() { return {PlainUser(), PlainGroup(), {SharedGroup()}}; }
+
+bool TwoPlainUsersAvailable()
 {
-    const uid_t user = PlainUser();
-    const gid_t group = PlainGroup();
+    static const bool available = geteuid() == 0 && PlainUserAvailable() &&
+                                  TPlainUserChild([] { return true; }, SecondSharingUser()).Succeeded();
+    return available;
+}
+
+TPlainUserChild::TPlainUserChild(const std::function<bool()>& work, const std::optional<TUserIdentity>& identity)
+{
+    const TUserIdentity who = identity.value_or(TUserIdentity{PlainUser(), PlainGroup(), {}});
     pid_ = fork();
     if (pid_ == 0) {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0))
+        if (geteuid() == 0 &&
+            (setgroups(who.otherGroups.size(), who.otherGroups.data()) != 0 || setgid(who.group) != 0 ||
+             setuid(who.user) != 0))
             _exit(2);
         _exit(work() ? 0 : 1);
     }
@@ -57,16 +70,21 @@ TPlainUserChild::~TPlainUserChild()
     }
 }
 
-bool TPlainUserChild::Succeeded()
+bool TPlainUserChild::Wait()
 {
-    if (pid_ <= 0 || ended_)
+    if (pid_ <= 0)
         return false;
-    int status = 0;
-    if (waitpid(pid_, &status, 0) != pid_)
-        return false;
-    ended_ = true;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ended_) {
+        if (waitpid(pid_, &status_, 0) != pid_)
+            return false;
+        ended_ = true;
+    }
+    return true;
 }
+
+bool TPlainUserChild::Succeeded() { return Wait() && WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
+
+bool TPlainUserChild::KilledBy(int signal) { return Wait() && WIFSIGNALED(status_) && WTERMSIG(status_) == signal; }
 
 bool AsPlainUser(const std::function<bool()>& work) { return TPlainUserChild(work).Succeeded(); }
 

@@ -5,7 +5,9 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Whether work can run as the plain user here. Root inside a user namespace
 // that maps no other user (as under the arm64 emulation) may not become one;
@@ -16,22 +18,44 @@ bool PlainUserAvailable();
 uid_t PlainUser();
 gid_t PlainGroup();
 
-// `work` in a child process of the plain user. The child leaves as soon as
-// the work returns, without the test framework; one still running when this
-// goes is killed.
+// Whom a child runs as, when not the plain user in its own group alone.
+struct TUserIdentity {
+    uid_t user;
+    gid_t group;
+    std::vector<gid_t> otherGroups;
+};
+
+// Work of two users who share files: only root may act as them. Where it
+// can, the plain user and a second user (another user id, in a group of its
+// own) both belong to a shared group besides their own. The ids need no
+// entry in the user database: the kernel's permission checks go by number.
+bool TwoPlainUsersAvailable();
+TUserIdentity FirstSharingUser();   // the plain user, in the shared group too
+TUserIdentity SecondSharingUser();  // the second user, in the shared group too
+gid_t SharedGroup();
+
+// `work` in a child process of the plain user, or of `identity` when the
+// test runs as root. The child leaves as soon as the work returns, without the
+// test framework; one still running when this goes is killed.
 class TPlainUserChild {
 public:
-    explicit TPlainUserChild(const std::function<bool()>& work);
+    explicit TPlainUserChild(const std::function<bool()>& work,
+                             const std::optional<TUserIdentity>& identity = std::nullopt);
     ~TPlainUserChild();
     TPlainUserChild(const TPlainUserChild&) = delete;
     TPlainUserChild& operator=(const TPlainUserChild&) = delete;
 
     // Waits for the child: true when its work returned true.
     bool Succeeded();
+    // Waits for the child: true when the signal ended it.
+    bool KilledBy(int signal);
 
 private:
+    bool Wait();
+
     pid_t pid_ = -1;
     bool ended_ = false;
+    int status_ = 0;
 };
 
 // Runs `work` as the plain user and returns what it returned; false also when

@@ -1,8 +1,8 @@
-// The real dialogs of "Nyt billede" and the mat, run against a private user
-// config folder that already holds Qt's shared settings of another program
-// (its custom colours, its file dialog history). The dialogs remember what
-// they should within the run, and afterwards the folder is byte for byte as
-// it was: the program writes no file but its own settings file.
+// The real dialogs of "Nyt billede", the mat and the cutting sheet, run
+// against a private user config folder that already holds Qt's shared
+// settings of another program (its custom colours, its file dialog history).
+// The dialogs remember what they should within the run, and afterwards the
+// folder is byte for byte as it was: the program writes no file there.
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
@@ -185,6 +185,25 @@ TEST(DialogMemory, StaysInTheRunAndOutOfQtsSharedSettings)
     QTest::mouseClick(choosePhoto, Qt::LeftButton);
     ASSERT_TRUE(answered);
     EXPECT_EQ(offeredFiles, QStringList(photo));
+
+    // The cutting sheet's save dialog: its title, the photo's folder, and a
+    // name typed without an extension saved as a PDF.
+    QString title, offeredFolder;
+    AnswerNextDialog<QFileDialog>(
+        [&](QFileDialog& dialog) {
+            title = dialog.windowTitle();
+            offeredFolder = dialog.directory().absolutePath();
+            auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(fileName, nullptr);
+            fileName->setText(QStringLiteral("ark"));
+            static_cast<QDialog&>(dialog).accept();
+        },
+        answered);
+    window->SaveCuttingSheetPdf(window.get());
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(title, QStringLiteral("Gem skæreark som PDF"));
+    EXPECT_EQ(offeredFolder, QDir(photos.path()).absolutePath());
+    EXPECT_TRUE(QFile::exists(photos.filePath(QStringLiteral("ark.pdf"))));
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(QLatin1Char('\n')).toStdString();
 
     window.reset();

@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPrinter>
 
 #include "controls/dialogs.h"
+#include "controls/popup_menu.h"
 
 void WindowTest::SetUp()
 {
@@ -28,6 +30,32 @@ void WindowTest::SetUp()
             return false;
         dialog.Color = *colorDialogAnswer;
         return true;
+    };
+    seams.saveDialog = [this](TSaveDialog& dialog) {
+        ++saveDialogRuns;
+        saveDialogTitle = dialog.Title;
+        saveDialogFilter = dialog.Filter;
+        saveDialogOffered = dialog.FileName;
+        if (!saveDialogAnswer)
+            return false;
+        dialog.FileName = *saveDialogAnswer;
+        return true;
+    };
+    seams.printPreviewDialog = [this](TPrintPreviewDialog& dialog, QPrinter& printer) {
+        ++printPreviewRuns;
+        if (printPreviewPdf.isEmpty() || !dialog.OnPaintRequest)
+            return;
+        // What the preview's paintRequested gets, on a PDF printer.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printPreviewPdf);
+        dialog.OnPaintRequest(printer);
+    };
+    seams.popupMenu = [this](const TPopupMenu& menu, QPoint) {
+        ++popupMenuRuns;
+        popupMenuCaptions.clear();
+        for (const TMenuItem& item : menu.Items)
+            popupMenuCaptions << item.caption;
+        return popupMenuAnswer;
     };
 
     NewStart();

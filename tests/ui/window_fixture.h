@@ -48,11 +48,24 @@ protected:
     std::vector<QUrl> openedUrls;
     int openDialogRuns = 0;
     int colorDialogRuns = 0;
+    int saveDialogRuns = 0;
+    int printPreviewRuns = 0;
     // How they answer: a path to confirm (nullopt cancels), a colour to confirm.
     std::optional<QString> openDialogAnswer;
     std::optional<QColor> colorDialogAnswer;
+    std::optional<QString> saveDialogAnswer;
     // The file name the open dialog offered on its last run.
     QString offeredFileName;
+    // The save dialog as it opened on its last run.
+    QString saveDialogTitle, saveDialogFilter, saveDialogOffered;
+    // Where the print preview puts its pages: a PDF printer gets what the
+    // preview would show. Empty: the preview is closed without pages.
+    QString printPreviewPdf;
+    // The captions of the popup menu on its last showing, and the item
+    // chosen in it (-1 dismisses it).
+    QStringList popupMenuCaptions;
+    int popupMenuRuns = 0;
+    int popupMenuAnswer = -1;
 
 private:
     TScratchFolder folder_{"window"};

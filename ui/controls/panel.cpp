@@ -1,11 +1,14 @@
 #include "panel.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
 #include "bevel_painting.h"
 #include "click_widget.h"
+#include "error_reports.h"
+#include "popup_menu.h"
 
 namespace {
 
@@ -28,6 +31,19 @@ protected:
             DrawFrame3D(painter, size(), light, shadow, panel_.BevelWidth());
         else
             DrawFrame3D(painter, size(), shadow, light, panel_.BevelWidth());
+    }
+
+    // Qt hands an ignored context menu event on to the parent widget.
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        TPopupMenu* menu = panel_.PopupMenu;
+        if (!menu) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        const QPoint at = event->globalPos();
+        Guard([menu, at] { menu->Popup(at); });
     }
 
 private:

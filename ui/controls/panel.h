@@ -1,13 +1,16 @@
 #pragma once
 // A bevelled panel: filled with its colour, a raised or lowered bevel along
 // its edge, and a click event. Mouse clicks stop here: a click on a panel
-// without a handler does nothing and does not reach the panel beneath.
+// without a handler does nothing and does not reach the panel beneath. A
+// right click opens the panel's popup menu; on a panel without one it goes on
+// to the panel beneath, so a menu serves the controls inside its panel too.
 #include <QColor>
 #include <QPalette>
 
 #include "control.h"
 
 class QWidget;
+class TPopupMenu;
 
 enum class TBevel { Raised, Lowered };
 
@@ -24,6 +27,8 @@ public:
     QWidget* Client() const { return Widget(); }
 
     TNotifyEvent OnClick;
+    // Not owned: the menu belongs to the window.
+    TPopupMenu* PopupMenu = nullptr;
 
 private:
     QColor color_;

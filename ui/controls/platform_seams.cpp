@@ -4,10 +4,15 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSettings>
 
 #include "dialogs.h"
+#include "error_reports.h"
+#include "popup_menu.h"
 
 namespace {
 
@@ -84,11 +89,59 @@ bool RunColorDialog(TColorDialog& dialog)
     return true;
 }
 
+bool RunSaveDialog(TSaveDialog& dialog)
+{
+    KeepDialogMemoryInTheRun();
+    QFileDialog box(QApplication::activeWindow(), dialog.Title);
+    box.setOption(QFileDialog::DontUseNativeDialog);
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setFileMode(QFileDialog::AnyFile);
+    box.setOption(QFileDialog::HideNameFilterDetails);
+    box.setNameFilters(QtNameFilters(dialog.Filter));
+    // Added before the dialog asks whether to replace a file, so that it asks
+    // about the file that will be written.
+    box.setDefaultSuffix(dialog.DefaultExt);
+    if (!dialog.FileName.isEmpty())
+        box.selectFile(dialog.FileName);
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return false;
+    dialog.FileName = box.selectedFiles().constFirst();
+    return true;
+}
+
+void RunPrintPreviewDialog(TPrintPreviewDialog& dialog, QPrinter& printer)
+{
+    QPrintPreviewDialog box(&printer, QApplication::activeWindow());
+    QObject::connect(&box, &QPrintPreviewDialog::paintRequested, &box, [&dialog](QPrinter* target) {
+        Guard([&] {
+            if (dialog.OnPaintRequest)
+                dialog.OnPaintRequest(*target);
+        });
+    });
+    box.exec();
+}
+
+int RunPopupMenu(const TPopupMenu& menu, QPoint screenPosition)
+{
+    QMenu box(QApplication::activeWindow());
+    for (const TMenuItem& item : menu.Items) {
+        QAction* action = box.addAction(item.caption);
+        // Shown beside the caption; the window's own shortcut runs the key.
+        action->setShortcut(item.shortCut);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    const QAction* chosen = box.exec(screenPosition);
+    return chosen ? static_cast<int>(box.actions().indexOf(chosen)) : -1;
+}
+
 void OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
 
 }  // namespace
 
-TPlatformSeams RealSeams() { return {ShowErrorBox, RunOpenDialog, RunColorDialog, OpenUrl}; }
+TPlatformSeams RealSeams()
+{
+    return {ShowErrorBox, RunOpenDialog, RunColorDialog, RunSaveDialog, RunPrintPreviewDialog, RunPopupMenu, OpenUrl};
+}
 
 TPlatformSeams& Seams()
 {
