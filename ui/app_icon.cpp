@@ -1,111 +1,41 @@
 #include "app_icon.h"
 
-#include <QColor>
 #include <QImage>
-#include <QPainter>
 #include <QPixmap>
-#include <QPointF>
-#include <QRect>
+#include <QResource>
+#include <cstring>
 
-#include "app_icon_landscape.h"
-#include "app_icon_palette.h"
-#include "app_icon_scalable.h"
+#include "app_icon_sizes.h"
 
-// Each size is drawn on its own pixel grid: a scaled-down 32 x 32 would blur
-// the mat's edges and the bevel into the board at 16 x 16.
-namespace {
-
-// A one-pixel frame with its top and left lines in one colour and its bottom
-// and right lines in another.
-void DrawFrame(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight)
+// The resources come in a static library, so the program asks for them by
+// name, once; outside any namespace, as Qt's macro must be.
+static void LoadAppIconResources()
 {
-    painter.fillRect(rect.left(), rect.top(), rect.width(), 1, topLeft);
-    painter.fillRect(rect.left(), rect.top(), 1, rect.height(), topLeft);
-    painter.fillRect(rect.left(), rect.bottom(), rect.width(), 1, bottomRight);
-    painter.fillRect(rect.right(), rect.top(), 1, rect.height(), bottomRight);
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(app_icon);
+        return true;
+    }();
+    (void)loaded;
 }
 
-QImage NewIconImage(int size)
-{
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-// 16 x 16: board with a dark edge, margins 3 at the top and sides and 4 at the
-// bottom, a one-pixel bevel and an 8 x 7 landscape set row by row.
-QImage DrawSmall()
-{
-    QImage image = NewIconImage(16);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, 16, 16, kBoardEdge);
-    painter.fillRect(1, 1, 14, 14, kBoard);
-    DrawFrame(painter, QRect(3, 3, 10, 9), kBevelTop, kBevelBottom);
-
-    const QColor sky[] = {QColor(84, 140, 208), QColor(112, 164, 222), QColor(148, 190, 234),
-                          QColor(192, 218, 240)};
-    for (int row = 0; row < 4; ++row)
-        painter.fillRect(4, 4 + row, 8, 1, sky[row]);
-    painter.fillRect(5, 5, 2, 2, kSun);
-    painter.fillRect(9, 6, 1, 1, kMountain);
-    painter.fillRect(8, 7, 4, 1, kMountain);
-    painter.fillRect(4, 8, 3, 1, kFarHill);
-    painter.fillRect(7, 8, 5, 1, kMeadow);
-    painter.fillRect(4, 9, 8, 1, kMeadow);
-    painter.fillRect(4, 10, 8, 1, kMeadowShade);
-    return image;
-}
-
-// 32 x 32: board with a dark edge and a raised inner edge, margins 6 at the
-// top and sides and 8 at the bottom, a two-pixel bevel and a 16 x 14
-// landscape, its soft shapes antialiased inside the opening only.
-QImage DrawLarge()
-{
-    QImage image = NewIconImage(32);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, 32, 32, kBoardEdge);
-    painter.fillRect(1, 1, 30, 30, kBoard);
-    DrawFrame(painter, QRect(1, 1, 30, 30), kBoardLight, kBoardShade);
-    DrawFrame(painter, QRect(6, 6, 20, 18), kBevelTop, kBevelBottom);
-    DrawFrame(painter, QRect(7, 7, 18, 16), kBevelTop, kBevelBottom);
-
-    painter.setClipRect(QRect(8, 8, 16, 14));
-    DrawIconSky(painter);
-
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    QColor glow = kSunGlow;
-    glow.setAlpha(90);
-    painter.setBrush(glow);
-    painter.drawEllipse(QPointF(12.0, 11.5), 3.0, 3.0);
-    DrawIconSun(painter);
-    DrawIconMountain(painter);
-    DrawIconHillAndMeadow(painter);
-
-    // A spruce on the meadow, set on whole pixels so it stays sharp.
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(21, 13, 1, 1, kSpruce);
-    painter.fillRect(20, 14, 3, 2, kSpruce);
-    painter.fillRect(19, 16, 5, 2, kSpruce);
-    painter.fillRect(21, 18, 1, 1, kTrunk);
-    return image;
-}
-
-}  // namespace
-
-QImage AppIconImage(int size)
-{
-    if (size == 16)
-        return DrawSmall();
-    if (size == 32)
-        return DrawLarge();
-    return DrawScalableIcon(size);
-}
-
+// Each size is stored uncompressed, as the pixels of the image itself: the
+// icon costs a copy, and no drawing and no decoding at the start.
 QIcon AppIcon()
 {
+    LoadAppIconResources();
     QIcon icon;
-    for (const int size : kAppIconSizes)
-        icon.addPixmap(QPixmap::fromImage(AppIconImage(size)));
+    for (const int size : kAppIconSizes) {
+        if (size > kWindowIconLargestSize)
+            break;
+        const QResource stored(QStringLiteral(":/app_icon/%1").arg(size));
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        const qsizetype rowBytes = qsizetype{size} * 4;
+        if (image.isNull() || stored.compressionAlgorithm() != QResource::Compression::NoCompression ||
+            stored.size() != rowBytes * size)
+            continue;
+        for (int y = 0; y < size; ++y)
+            std::memcpy(image.scanLine(y), stored.data() + rowBytes * y, static_cast<size_t>(rowBytes));
+        icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    }
     return icon;
 }

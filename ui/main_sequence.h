@@ -1,10 +1,12 @@
 #pragma once
-// The program from start to end: the window is made, set up from the settings
-// file, shown until it is closed, and its settings written back.
+// The program from start to end: the command line read, the window made, set
+// up from the settings file, shown until it is closed (with the photo the
+// command line names loaded into it), and its settings written back.
 class TApplication;
 class TMainWindow;
 
-// Returns the exit code: 0, or 1 when an error ended the program.
+// Returns the exit code: 0, 1 when an error ended the program, or 2 for a
+// command line it cannot follow.
 int RunKvadrel(int argc, char** argv);
 
 // The window from its showing to its settings written back: the event loop,

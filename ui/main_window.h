@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "controls/button.h"
@@ -118,6 +119,10 @@ public:
     void RecomputeMeasures(TObject* sender);
     // "Nyt billede" and the photo's figures (photo_commands.cpp).
     void ChoosePhoto(TObject* sender);
+    // The photo at `path` loaded as "Nyt billede" loads the file chosen in
+    // its dialog (nothing: the dialog was cancelled): also a file dropped on
+    // the window or named on the command line. Throws when the load fails.
+    void OpenPhoto(const std::optional<QString>& path);
     void ShowPhotoFigures(TObject* sender);
     // The small commands (commands.cpp).
     void ToggleRatioLock(TObject* sender);

@@ -200,7 +200,19 @@ void AttachHandlers(TMainWindow& form, const CommandButtons& buttons)
     buttons.webLog->OnClick = [&form](TObject* sender) { form.OpenWebLog(sender); };
     buttons.choosePhoto->OnClick = [&form](TObject* sender) { form.ChoosePhoto(sender); };
     form.matPanel->OnClick = [&form](TObject* sender) { form.PickMatColour(sender); };
+    form.OnFileDropped = [&form](TObject*, const QString& path) { form.OpenPhoto(path); };
     AttachSheetCommands(form);
+}
+
+// Keys that work wherever the focus is; nothing in the layout shows them.
+void AttachShortcuts(TMainWindow& form)
+{
+    auto* choosePhoto = new TShortcut(form.Window(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    choosePhoto->OnExecute = [&form](TObject* sender) { form.ChoosePhoto(sender); };
+    auto* usage = new TShortcut(form.Window(), QKeySequence(Qt::Key_F1));
+    usage->OnExecute = [&form](TObject* sender) { form.ToggleUsageText(sender); };
+    auto* close = new TShortcut(form.Window(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    close->OnExecute = [&form](TObject*) { form.Close(); };
 }
 
 }  // namespace
@@ -217,6 +229,7 @@ TMainWindow::TMainWindow(TSettingsPlace settingsPlace)
     SetTabOrder(*this, buttons);
     // Handlers are attached last: reading the layout runs none of them.
     AttachHandlers(*this, buttons);
+    AttachShortcuts(*this);
 }
 
 TMainWindow::~TMainWindow() = default;

@@ -1,5 +1,6 @@
 // The photo: loading it at start-up and with "Nyt billede", and its figures
 // beside the sizes.
+#include "exception.h"
 #include "number_text.h"
 #include "main_window.h"
 #include "photo_metrics.h"
@@ -47,8 +48,20 @@ void TMainWindow::ShowPhotoFigures(TObject*)
 
 void TMainWindow::ChoosePhoto(TObject*)
 {
-    if (photoDialog->Execute()) {
-        state.photoFile = photoDialog->FileName.toLocal8Bit().toStdString();
+    OpenPhoto(photoDialog->Execute() ? std::optional<QString>(photoDialog->FileName) : std::nullopt);
+}
+
+void TMainWindow::OpenPhoto(const std::optional<QString>& path)
+{
+    if (path) {
+        // The dialog gives no longer path than the settings file holds; a
+        // dropped one or one from the command line is refused with a word.
+        const QByteArray file = path->toLocal8Bit();
+        if (file.size() > TOpenDialog::kMaxPathBytes)
+            throw Exception("Cannot keep a path of more than " + std::to_string(TOpenDialog::kMaxPathBytes) +
+                            " bytes (this one has " + std::to_string(file.size()) + ")");
+        state.photoFile = file.toStdString();
+        photoDialog->FileName = *path;  // offered when the dialog opens next
         // A failed load ends the command here: the box shows why, the old
         // photo and figures stay, and the path is kept for the settings.
         SetPhoto(LoadPictureFile(state.photoFile));

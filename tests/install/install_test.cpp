@@ -21,7 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app_icon.h"
+#include "app_icon_drawing.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 
@@ -347,7 +347,47 @@ TEST(PackageInstall, PutsTheProgramInBinAndTheRestUnderShare)
     ExpectValid({"desktop-file-validate"}, packagedEntry);
     ExpectValid({"appstreamcli", "validate", "--no-net"}, share / "metainfo" / (kId + ".metainfo.xml"));
     ExpectIcons(share / "icons" / "hicolor");
-    EXPECT_EQ(EntryKeys(ReadFileBytes(packagedEntry))["Exec"], "kvadrel");
+    EXPECT_EQ(EntryKeys(ReadFileBytes(packagedEntry))["Exec"], "kvadrel %f");
+}
+
+// The picture types of every extension the program reads, by their names in
+// the shared MIME database, for the file manager's "Open with".
+const char kPhotoTypes[] =
+    "image/jpeg;image/bmp;image/vnd.microsoft.icon;image/wmf;image/emf;image/png;image/gif;image/webp;image/tiff;"
+    "image/heif;image/avif;";
+
+// Installed under a prefix with a per cent sign, a blank and a dollar sign
+// (~/apps/100% say), the menu entry still starts the program by its full
+// path, the per cent sign doubled so that it is no field code, and hands it
+// the file it is to open; the desktop offers it for every picture type the
+// program reads, as the metadata says too.
+TEST(PrefixInstall, TheMenuEntryStartsTheProgramUnderAnyPrefixWithTheFile)
+{
+    TScratchFolder scratch{"install"};
+    ASSERT_FALSE(scratch.Path().empty());
+    const fs::path prefix = scratch.Path() / "apps" / "100% $HOME";
+    const TOutcome install = RunToEnd({KVADREL_CMAKE, "--install", KVADREL_BUILD_DIR, "--prefix", prefix.string()},
+                                     Environment({{"DESTDIR", ""}}));
+    ASSERT_EQ(install.exitCode, 0) << install.output;
+
+    const fs::path entry = prefix / "share" / "applications" / (kId + ".desktop");
+    ExpectValid({"desktop-file-validate"}, entry);
+    std::map<std::string, std::string> keys = EntryKeys(ReadFileBytes(entry));
+    const std::string exec = keys["Exec"];
+    EXPECT_NE(exec.find("100%%"), std::string::npos) << exec;
+    EXPECT_EQ(ExecProgram(exec), (prefix / "bin" / "kvadrel").string()) << exec;
+    EXPECT_EQ(exec.substr(exec.size() - 3), " %f") << exec;
+    EXPECT_EQ(keys["MimeType"], kPhotoTypes);
+
+    const fs::path metainfo = prefix / "share" / "metainfo" / (kId + ".metainfo.xml");
+    ExpectValid({"appstreamcli", "validate", "--no-net", "--pedantic"}, metainfo);
+    const std::string metadata = ReadFileBytes(metainfo);
+    std::string provided;
+    for (std::size_t at = 0; (at = metadata.find("<mediatype>", at)) != std::string::npos;) {
+        at += 11;
+        provided += metadata.substr(at, metadata.find('<', at) - at) + ";";
+    }
+    EXPECT_EQ(provided, kPhotoTypes);
 }
 
 }  // namespace

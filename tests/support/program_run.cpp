@@ -143,15 +143,16 @@ std::optional<TRunAs> UnprivilegedUser()
 }
 
 TProgramCopyRun::TProgramCopyRun(const std::filesystem::path& program, std::optional<TRunAs> user,
-                                 const TStartLimits& limits)
+                                 const TStartLimits& limits, const std::vector<std::string>& arguments)
 {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return;
     output_ = pipeEnds[0];
     fcntl(output_, F_SETFL, O_NONBLOCK);
-    pid_ = Start({program.string()}, Environment({{"QT_QPA_PLATFORM", "offscreen"}}), "/", pipeEnds[1], user,
-                 limits);
+    std::vector<std::string> line{program.string()};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    pid_ = Start(line, Environment({{"QT_QPA_PLATFORM", "offscreen"}}), "/", pipeEnds[1], user, limits);
     close(pipeEnds[1]);
 }
 

@@ -68,10 +68,10 @@ std::optional<TRunAs> UnprivilegedUser();
 // user if the test runs as root, and ended by a signal.
 class TProgramCopyRun {
 public:
-    // Starts `program`; the working folder is "/", not the program's, so the
-    // settings file must still be found beside the program.
+    // Starts `program` with `arguments`; the working folder is "/", not the
+    // program's, so the settings file must still be found beside the program.
     explicit TProgramCopyRun(const std::filesystem::path& program, std::optional<TRunAs> user = std::nullopt,
-                             const TStartLimits& limits = {});
+                             const TStartLimits& limits = {}, const std::vector<std::string>& arguments = {});
     ~TProgramCopyRun();  // a program still running is killed
     TProgramCopyRun(const TProgramCopyRun&) = delete;
     TProgramCopyRun& operator=(const TProgramCopyRun&) = delete;

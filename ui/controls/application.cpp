@@ -1,7 +1,6 @@
 #include "application.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include "event_loop.h"
 
@@ -19,5 +18,3 @@ TApplication::TApplication()
 }
 
 void TApplication::SetTitle(const QString& title) { QCoreApplication::setApplicationName(title); }
-
-void TApplication::SetIcon(const QIcon& icon) { QApplication::setWindowIcon(icon); }

@@ -10,6 +10,7 @@ TEdit::TEdit(QWidget* parent) : TControl(new QLineEdit(parent)), edit_(static_ca
 {
     edit_->setMaxLength(std::numeric_limits<int>::max());
     edit_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    edit_->setAcceptDrops(false);  // a dropped file is the window's (form.h)
     // Typing, pasting, undo: every change the user makes to the text.
     QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this](const QString& text) {
         if (text == text_)

@@ -1,6 +1,12 @@
 #include "form.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMimeData>
+#include <QUrl>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -75,6 +81,31 @@ protected:
     }
 };
 
+// The first local file, not a folder, among those a drop carries.
+QString DroppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isDir())
+            return url.toLocalFile();
+    }
+    return {};
+}
+
+// The file is only read, so the drop is a copy (or a link), never a move:
+// a source that moved a file would delete its own. None of these: refused.
+bool TakeAsCopy(QDropEvent* event)
+{
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event->possibleActions() & action) {
+            event->setDropAction(action);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 class TFormWindow : public QWidget {
@@ -87,6 +118,23 @@ protected:
         event->accept();
         if (form_.OnClosed)
             Guard(form_.OnClosed);
+    }
+
+    void dragEnterEvent(QDragEnterEvent* event) override { Consider(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { Consider(event); }
+
+    void dropEvent(QDropEvent* event) override
+    {
+        const QString path = DroppedFile(event->mimeData());
+        if (path.isEmpty() || !form_.OnFileDropped || !TakeAsCopy(event)) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        form_.RunLater([this, path] {
+            if (form_.OnFileDropped)
+                form_.OnFileDropped(&form_, path);
+        });
     }
 
     bool event(QEvent* event) override
@@ -102,6 +150,14 @@ protected:
     }
 
 private:
+    void Consider(QDropEvent* event)
+    {
+        if (form_.OnFileDropped && !DroppedFile(event->mimeData()).isEmpty() && TakeAsCopy(event))
+            event->accept();
+        else
+            event->ignore();
+    }
+
     TForm& form_;
 };
 
@@ -109,6 +165,7 @@ TForm::TForm(const QString& caption) : window_(std::make_unique<TFormWindow>(*th
 {
     window_->setWindowTitle(caption);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    window_->setAcceptDrops(true);
 
     scrollArea_ = new QScrollArea(window_.get());
     scrollArea_->setFrameShape(QFrame::NoFrame);
@@ -205,4 +262,14 @@ void TForm::Show()
     window_->setWindowState(Qt::WindowNoState);
     window_->show();
     shown_ = true;
+}
+
+void TForm::Close() { window_->close(); }
+
+void TForm::SetIcon(const QIcon& icon) { window_->setWindowIcon(icon); }
+
+void TForm::RunLater(std::function<void()> handler)
+{
+    QMetaObject::invokeMethod(
+        window_.get(), [handler = std::move(handler)] { Guard(handler); }, Qt::QueuedConnection);
 }

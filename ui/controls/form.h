@@ -16,6 +16,7 @@
 
 #include "object.h"
 
+class QIcon;
 class QScrollArea;
 class QWidget;
 class TFormWindow;
@@ -47,9 +48,26 @@ public:
     // its screen.
     void Show();
 
+    // Closes the window as its close button does.
+    void Close();
+
+    // The window's icon, which its dialogs and boxes show too.
+    void SetIcon(const QIcon& icon);
+
+    // Runs `handler` from the event loop, through the guard, after what is
+    // queued before it; never once the form has gone.
+    void RunLater(std::function<void()> handler);
+
     // Called when the user closes the window; whoever runs the event loop
     // sets it to end the loop. The window itself stays until the form goes.
     std::function<void()> OnClosed;
+
+    // A file dropped anywhere on the window: its full path, the first local
+    // file (not a folder) of those dropped. It runs just after the drop,
+    // through the guard, so that the program the file came from is not kept
+    // waiting. Unless it is set, and for a drop without such a file, the
+    // window refuses the drop and the cursor shows it.
+    std::function<void(TObject* sender, const QString& path)> OnFileDropped;
 
 private:
     friend class TFormWindow;

@@ -8,6 +8,9 @@ TMemo::TMemo(QWidget* parent) : TControl(new QPlainTextEdit(parent)), edit_(stat
     edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit_->setTabChangesFocus(true);
+    // A dropped file is the window's (form.h).
+    edit_->setAcceptDrops(false);
+    edit_->viewport()->setAcceptDrops(false);
 }
 
 QStringList TMemo::Lines() const { return edit_->toPlainText().split(QLatin1Char('\n')); }

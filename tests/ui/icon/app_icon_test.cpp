@@ -2,6 +2,7 @@
 // landscape in its opening, not a blank or half-drawn image; and every size
 // the desktop's menus use must read as the same mat with its window.
 #include "app_icon.h"
+#include "app_icon_drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -115,14 +116,18 @@ TEST(AppIcon, EverySizeReadsAsAMatWithAWindowOntoALandscape)
     }
 }
 
-// The window's icon holds every size, each the image that is installed for
-// the menus.
-TEST(AppIcon, TheWindowsIconHoldsEverySizeAsInstalled)
+// The window's icon holds every size up to its largest, each the image that
+// is installed for the menus, and none larger.
+TEST(AppIcon, TheWindowsIconHoldsTheInstalledSizesUpToItsLargest)
 {
     const QIcon icon = AppIcon();
     const QList<QSize> sizes = icon.availableSizes();
     for (const int side : kAppIconSizes) {
         SCOPED_TRACE(side);
+        if (side > kWindowIconLargestSize) {
+            EXPECT_FALSE(sizes.contains(QSize(side, side)));
+            continue;
+        }
         ASSERT_TRUE(sizes.contains(QSize(side, side)));
         const QImage shown = icon.pixmap(QSize(side, side), 1.0).toImage();
         EXPECT_TRUE(shown.convertToFormat(QImage::Format_ARGB32) ==

@@ -1,6 +1,6 @@
 #pragma once
 // The icon's drawing for the larger sizes of the desktop's menus and software
-// centres; the 16 and 32 pixel images are set pixel by pixel in app_icon.cpp.
+// centres; the 16 and 32 pixel images are set pixel by pixel in app_icon_drawing.cpp.
 #include <QImage>
 
 // The mat with its bevelled opening onto the landscape, drawn in shapes on a
