@@ -148,7 +148,7 @@ TEST_F(DroppedPhotoTest, OfSeveralTheFirstFileIsLoaded)
 TEST_F(DroppedPhotoTest, AFailedDropShowsWhyAndKeepsThePhoto)
 {
     ASSERT_TRUE(Drop(window->Client(), {File(WriteJpeg(QStringLiteral("foto.jpg"), 300, 200))}).dropped);
-    const TGraphic* picture = window->photoImage->Picture();
+    const TPicture* picture = window->photo.get();
     const QStringList outputs = Outputs();
     const std::string kept = window->state.photoFile;
     const QString longPath = folder.filePath(QString(2100, QLatin1Char('a')) + QStringLiteral(".jpg"));
@@ -172,7 +172,7 @@ TEST_F(DroppedPhotoTest, AFailedDropShowsWhyAndKeepsThePhoto)
         const Answer answer = Drop(window->Client(), {File(c.path)});
         EXPECT_TRUE(answer.dropped);
         EXPECT_EQ(errorBoxes, QStringList("Kvadrel|" + c.shown));
-        EXPECT_EQ(window->photoImage->Picture(), picture);
+        EXPECT_EQ(window->photo.get(), picture);
         EXPECT_EQ(Outputs(), outputs);
         EXPECT_EQ(window->state.matWidth, -1);
         EXPECT_EQ(window->state.photoFile, c.photoFile);
