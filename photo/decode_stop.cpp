@@ -18,12 +18,14 @@ namespace {
 #endif
 
 // The program's own loops over the decoded rows run many times slower in an
-// unoptimised build or under the sanitizers, as the test builds are; the
-// bound grows with them, so that those builds decode what the program does.
+// unoptimised build or under the sanitizers, as the test builds are, and those
+// run on shared machines; the bound grows with them, widely, so that those
+// builds decode what the program does. Their tests of the bound itself give
+// bounds of their own.
 #if defined(__OPTIMIZE__) && !defined(KVADREL_UNDER_SANITIZER)
 constexpr double kBuildSlowness = 1;
 #else
-constexpr double kBuildSlowness = 10;
+constexpr double kBuildSlowness = 50;
 #endif
 
 // The processor time the program's own code has used so far, in microseconds,
