@@ -22,8 +22,9 @@ public:
     virtual QColorSpace ColourSpace() const { return {}; }
 
     // The pixels the preview stretches into the photo's rectangle, as they
-    // are stored. A JPEG is decoded here the first time; if that fails, this
-    // throws EJPEG once and keeps whatever was decoded, which every later
-    // call returns.
+    // are stored. A JPEG, and a photo of the formats decoded on demand
+    // (deferred_graphic.h), is decoded here the first time; if that fails,
+    // this throws EInvalidGraphic (EJPEG for a JPEG) once and keeps whatever
+    // was decoded, which every later call returns.
     virtual const QImage& Bitmap() = 0;
 };

@@ -1,37 +1,21 @@
 #include "picture_file.h"
 
 #include <QByteArray>
-#include <cctype>
+#include <optional>
 #include <new>
 #include <utility>
 
 #include "bitmap_image.h"
+#include "heif_image.h"
 #include "icon_image.h"
 #include "jpeg_image.h"
 #include "metafile_image.h"
 #include "picture_errors.h"
+#include "picture_extensions.h"
+#include "qt_image.h"
 #include "whole_file.h"
 
 namespace {
-
-enum class PictureKind { Jpeg, Bitmap, Icon, Metafile };
-
-struct KnownExtension {
-    const char* extension;
-    PictureKind kind;
-};
-
-constexpr KnownExtension kKnownExtensions[] = {
-    {"jpg", PictureKind::Jpeg},  {"jpeg", PictureKind::Jpeg},    {"bmp", PictureKind::Bitmap},
-    {"ico", PictureKind::Icon},  {"wmf", PictureKind::Metafile}, {"emf", PictureKind::Metafile},
-};
-
-std::string LowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The whole file, or the failure of the load that the user reads.
 QByteArray ReadPictureBytes(const std::string& path)
@@ -61,22 +45,24 @@ std::string PictureFileExtension(std::string_view path)
 std::unique_ptr<TGraphic> LoadPictureFile(const std::string& path)
 {
     const std::string extension = PictureFileExtension(path);
-    const std::string lowered = LowerCase(extension);
-    const KnownExtension* known = nullptr;
-    for (const KnownExtension& candidate : kKnownExtensions)
-        if (lowered == candidate.extension)
-            known = &candidate;
-    if (known == nullptr)
+    const std::optional<TPictureKind> kind = PictureKindOf(extension);
+    if (!kind)
         throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
 
     // Qt's containers throw std::bad_alloc as well when they cannot grow.
     try {
         QByteArray bytes = ReadPictureBytes(path);
-        switch (known->kind) {
-        case PictureKind::Jpeg: return TJPEGImage::FromBytes(std::move(bytes));
-        case PictureKind::Bitmap: return TBitmapImage::FromBytes(bytes);
-        case PictureKind::Icon: return TIconImage::FromBytes(std::move(bytes));
-        case PictureKind::Metafile: return TMetafileImage::FromBytes(bytes);
+        switch (*kind) {
+        case TPictureKind::Jpeg: return TJPEGImage::FromBytes(std::move(bytes));
+        case TPictureKind::Bitmap: return TBitmapImage::FromBytes(bytes);
+        case TPictureKind::Icon: return TIconImage::FromBytes(std::move(bytes));
+        case TPictureKind::Metafile: return TMetafileImage::FromBytes(bytes);
+        case TPictureKind::Png: return TQtImage::FromBytes(std::move(bytes), TQtImageFormat::Png);
+        case TPictureKind::Gif: return TQtImage::FromBytes(std::move(bytes), TQtImageFormat::Gif);
+        case TPictureKind::WebP: return TQtImage::FromBytes(std::move(bytes), TQtImageFormat::WebP);
+        case TPictureKind::Tiff: return TQtImage::FromBytes(std::move(bytes), TQtImageFormat::Tiff);
+        case TPictureKind::Heif:
+        case TPictureKind::Avif: return THeifImage::FromBytes(std::move(bytes), PictureKindName(*kind));
         }
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("Out of memory while loading " + path);

@@ -14,9 +14,9 @@ std::string PictureFileExtension(std::string_view path);
 // endless file cannot exhaust memory at every start.
 constexpr long long kMaxPictureFileBytes = 1LL << 30;
 
-// Reads the whole file and hands it to the reader of its kind ("jpg", "jpeg",
-// "bmp", "ico", "wmf", "emf", in any letter case). Throws EInvalidGraphic,
-// EJPEG, EFOpenError, EReadError (also for a file over kMaxPictureFileBytes)
-// or EOutOfMemory. The path is 8-bit text in the locale's encoding, as the
-// file system takes it.
+// Reads the whole file and hands it to the reader of its kind, which its
+// extension names in any letter case (picture_extensions.h). Throws
+// EInvalidGraphic, EJPEG, EFOpenError, EReadError (also for a file over
+// kMaxPictureFileBytes) or EOutOfMemory. The path is 8-bit text in the
+// locale's encoding, as the file system takes it.
 std::unique_ptr<TGraphic> LoadPictureFile(const std::string& path);

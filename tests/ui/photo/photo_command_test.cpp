@@ -218,7 +218,7 @@ TEST_F(PhotoCommandTest, FailedLoadsShowOnceAndKeepThePhoto)
     } cases[] = {
         {PathOf("mangler.jpg"), "Cannot open file " + PathOf("mangler.jpg") + "."},
         {PathOf("uden_endelse"), "Unknown picture file extension (.)"},
-        {PathOf("foto.Png"), "Unknown picture file extension (.Png)"},
+        {PathOf("foto.Psd"), "Unknown picture file extension (.Psd)"},
         {notJpeg, "JPEG error #" + QString::number(JERR_NO_SOI) + "."},
         {notBitmap, "Bitmap image is not valid."},
         {shortIcon, "Stream read error."},

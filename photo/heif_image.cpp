@@ -1,0 +1,143 @@
+#include "heif_image.h"
+
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "colour_profile.h"
+#include "photo_scaler.h"
+#include "picture_errors.h"
+#include "stored_look.h"
+
+namespace {
+
+// libheif's planes of the coded samples (three colours, an alpha channel)
+// and its interleaved 8-bit RGB result are held at once while it converts.
+int64_t DecodingBytesPerPixel(int bitsPerSample)
+{
+    const int64_t sampleBytes = bitsPerSample > 8 ? 2 : 1;
+    return 4 * sampleBytes + 3;
+}
+
+std::string TooLarge(const std::string& kind, int64_t width, int64_t height)
+{
+    return kind + " image is too large to show (" + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels)";
+}
+
+// The ICC profile that a colr box holds, if any, and not beyond the size
+// that any real one has.
+QByteArray IccProfile(const heif_image_handle* handle)
+{
+    const size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+    if (size == 0 || size > size_t(kMaxIccProfileBytes))
+        return {};
+    QByteArray profile(qsizetype(size), '\0');
+    if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
+        return {};
+    return profile;
+}
+
+void ReleaseImage(void* image) { heif_image_release(static_cast<heif_image*>(image)); }
+
+} // namespace
+
+int64_t HeifDecodeBytes(int64_t width, int64_t height, int64_t largestCanvasPixels, int bitsPerSample,
+                        int64_t fileBytes)
+{
+    const int64_t pixels = width * height;
+    const int64_t decoding = std::max(pixels, largestCanvasPixels) * DecodingBytesPerPixel(bitsPerSample);
+    const int64_t drawn = pixels * 3 + PreviewImagesBytes(width, height, false);
+    return fileBytes + std::max(decoding, drawn);
+}
+
+THeifImage::THeifImage(QByteArray bytes) : bytes_(std::move(bytes)) {}
+
+std::unique_ptr<THeifImage> THeifImage::FromBytes(QByteArray bytes, const std::string& kind)
+{
+    std::unique_ptr<THeifImage> image(new THeifImage(std::move(bytes)));
+    image->kind_ = kind;
+    const std::string notValid = kind + " image is not valid";
+
+    image->context_.reset(heif_context_alloc(), heif_context_free);
+    if (!image->context_)
+        throw std::bad_alloc();
+    heif_context_set_maximum_image_size_limit(image->context_.get(), kMaxHeifSide);
+    const heif_error read = heif_context_read_from_memory_without_copy(
+        image->context_.get(), image->bytes_.constData(), size_t(image->bytes_.size()), nullptr);
+    if (read.code != heif_error_Ok) {
+        if (read.subcode == heif_suberror_Security_limit_exceeded)
+            throw EInvalidGraphic(kind + " image is too large to show (a side over " + std::to_string(kMaxHeifSide) +
+                                  " pixels)");
+        throw EInvalidGraphic(notValid);
+    }
+    heif_image_handle* handle = nullptr;
+    if (heif_context_get_primary_image_handle(image->context_.get(), &handle).code != heif_error_Ok || handle == nullptr)
+        throw EInvalidGraphic(notValid);
+    image->handle_.reset(handle, heif_image_handle_release);
+
+    // Turned as the file's own boxes say, as the decoded pixels will be.
+    const int width = heif_image_handle_get_width(handle), height = heif_image_handle_get_height(handle);
+    if (width <= 0 || height <= 0)
+        throw EInvalidGraphic(notValid);
+    image->width_ = width;
+    image->height_ = height;
+    image->colourSpace_ = ProfileColourSpace(IccProfile(handle));
+
+    const THeifDecodeWork work = HeifDecodeWork(image->bytes_);
+    const int bitsPerSample = std::max(heif_image_handle_get_luma_bits_per_pixel(handle), 8);
+    if (!work.readable)
+        image->refused_ = notValid;
+    else if (int64_t{width} * height > kMaxHeifPixels || work.largestCanvasPixels > kMaxHeifPixels ||
+             work.codedImages > kMaxHeifCodedImages ||
+             HeifDecodeBytes(width, height, work.largestCanvasPixels, bitsPerSample, image->bytes_.size()) >
+                 kHeifDecodeBudget)
+        image->refused_ = TooLarge(kind, width, height);
+    return image;
+}
+
+TDecodedPixels THeifImage::Decode(QSize, const TStopCheck& stop) const
+{
+    if (stop && stop())
+        return DecodeStopped();
+    if (!refused_.empty())
+        return DecodeFailure(refused_);
+    std::unique_ptr<heif_decoding_options, void (*)(heif_decoding_options*)> options(heif_decoding_options_alloc(),
+                                                                                       heif_decoding_options_free);
+    if (!options)
+        return DecodeFailure(TooLarge(kind_, width_, height_));
+    // 10- and 12-bit photos come as 8-bit RGB, as every other photo does.
+    options->convert_hdr_to_8bit = 1;
+    heif_image* decoded = nullptr;
+    heif_error error{heif_error_Ok, heif_suberror_Unspecified, nullptr};
+    try { // libheif is C++ inside: memory that runs out may come through as bad_alloc
+        error = heif_decode_image(handle_.get(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGB,
+                                  options.get());
+    } catch (const std::bad_alloc&) {
+        return DecodeFailure(TooLarge(kind_, width_, height_));
+    }
+    if (error.code != heif_error_Ok || decoded == nullptr) {
+        if (decoded != nullptr)
+            heif_image_release(decoded);
+        if (error.code == heif_error_Memory_allocation_error)
+            return DecodeFailure(TooLarge(kind_, width_, height_));
+        return DecodeFailure(kind_ + " image could not be decoded (" + (error.message ? error.message : "") + ")");
+    }
+    std::unique_ptr<heif_image, void (*)(const heif_image*)> owned(decoded, heif_image_release);
+    int stride = 0;
+    const uint8_t* const plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(decoded, heif_channel_interleaved);
+    const int height = heif_image_get_height(decoded, heif_channel_interleaved);
+    if (plane == nullptr || width <= 0 || height <= 0 || stride < 3 * width)
+        return DecodeFailure(kind_ + " image is not valid");
+    // The bitmap is libheif's own plane, released with it.
+    QImage pixels(plane, width, height, stride, QImage::Format_RGB888, ReleaseImage, decoded);
+    if (pixels.isNull())
+        return DecodeFailure(TooLarge(kind_, width_, height_));
+    owned.release();
+    TDecodedPixels result;
+    result.pixels = std::move(pixels);
+    return result;
+}

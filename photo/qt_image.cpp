@@ -1,0 +1,212 @@
+#include "qt_image.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "bitmap_rows.h"
+#include "colour_profile.h"
+#include "photo_scaler.h"
+#include "picture_errors.h"
+#include "stored_look.h"
+
+namespace {
+
+constexpr int64_t kMiB = 1024 * 1024;
+
+const char* FormatName(TQtImageFormat format)
+{
+    switch (format) {
+    case TQtImageFormat::Png: return "png";
+    case TQtImageFormat::Gif: return "gif";
+    case TQtImageFormat::WebP: return "webp";
+    case TQtImageFormat::Tiff: return "tiff";
+    }
+    return "";
+}
+
+std::string KindName(TQtImageFormat format)
+{
+    switch (format) {
+    case TQtImageFormat::Png: return "PNG";
+    case TQtImageFormat::Gif: return "GIF";
+    case TQtImageFormat::WebP: return "WebP";
+    case TQtImageFormat::Tiff: return "TIFF";
+    }
+    return "";
+}
+
+std::string NotValid(TQtImageFormat format) { return KindName(format) + " image is not valid"; }
+
+std::string TooLarge(TQtImageFormat format, int32_t width, int32_t height)
+{
+    return KindName(format) + " image is too large to show (" + std::to_string(width) + " x " +
+           std::to_string(height) + " pixels)";
+}
+
+// The formats the preview's scaler reads as they are; the readers give
+// others for 16-bit samples, one-bit pictures and premultiplied alpha.
+bool PreviewReads(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB888:
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8: return true;
+    default: return false;
+    }
+}
+
+// What a format the preview does not read becomes: its colour map stays,
+// greys stay grey, anything else is 8-bit RGB.
+QImage::Format PreviewFormat(QImage::Format format)
+{
+    if (PreviewReads(format))
+        return format;
+    switch (format) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB: return QImage::Format_Indexed8;
+    case QImage::Format_Grayscale16: return QImage::Format_Grayscale8;
+    default: return QImage::Format_RGB32;
+    }
+}
+
+int64_t ImageBytes(int64_t width, int64_t height, QImage::Format format)
+{
+    const int bits = format == QImage::Format_Invalid ? 32 : int(QImage::toPixelFormat(format).bitsPerPixel());
+    return BitmapRowBytes(width, bits) * height;
+}
+
+// A buffer over the file's bytes that fails every read once the decode is
+// no longer wanted, which ends the reader's work early.
+class StoppableBuffer : public QBuffer {
+public:
+    StoppableBuffer(const QByteArray& bytes, const TStopCheck& stop) : stop_(stop)
+    {
+        setData(bytes);
+        open(QIODevice::ReadOnly);
+    }
+
+    bool Stopped() const { return stopped_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (stopped_ || (stop_ && stop_())) {
+            stopped_ = true;
+            return -1;
+        }
+        return QBuffer::readData(data, maxSize);
+    }
+
+private:
+    TStopCheck stop_;
+    bool stopped_ = false;
+};
+
+// A reader of exactly this format: the extension picks the reader, so a
+// file of another kind is not read by another reader.
+void Prepare(QImageReader& reader)
+{
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(false); // the preview turns the photo, as it does a JPEG
+}
+
+} // namespace
+
+int64_t QtDecodeBytes(int64_t width, int64_t height, QImage::Format readFormat, int64_t fileBytes)
+{
+    const QImage::Format shown = readFormat == QImage::Format_Invalid ? QImage::Format_ARGB32 : PreviewFormat(readFormat);
+    const int64_t read = ImageBytes(width, height, readFormat);
+    const int64_t converted = shown == readFormat ? 0 : ImageBytes(width, height, shown);
+    const bool grey = shown == QImage::Format_Grayscale8 || shown == QImage::Format_Indexed8;
+    const int64_t drawn = ImageBytes(width, height, shown) + PreviewImagesBytes(width, height, grey);
+    return fileBytes + std::max(read + converted, drawn);
+}
+
+TQtImage::TQtImage(QByteArray bytes, TQtImageFormat format, int32_t width, int32_t height, QImage::Format readFormat)
+    : bytes_(std::move(bytes)), format_(format), width_(width), height_(height), readFormat_(readFormat)
+{
+}
+
+std::unique_ptr<TQtImage> TQtImage::FromBytes(QByteArray bytes, TQtImageFormat format)
+{
+    const QByteArray name = FormatName(format);
+    if (!QImageReader::supportedImageFormats().contains(name))
+        throw EInvalidGraphic(KindName(format) + " images cannot be read: Qt's " + KindName(format) +
+                              " reader is missing (the package qt6-image-formats-plugins has it)");
+    QSize size;
+    QImage::Format readFormat = QImage::Format_Invalid;
+    {
+        StoppableBuffer buffer(bytes, {});
+        QImageReader reader(&buffer, name);
+        Prepare(reader);
+        if (!reader.canRead())
+            throw EInvalidGraphic(NotValid(format));
+        size = reader.size();
+        readFormat = reader.imageFormat();
+    }
+    if (!size.isValid() || size.isEmpty())
+        throw EInvalidGraphic(NotValid(format));
+
+    std::unique_ptr<TQtImage> image(new TQtImage(std::move(bytes), format, size.width(), size.height(), readFormat));
+    TStoredLook look;
+    switch (format) {
+    case TQtImageFormat::Png: look = PngStoredLook(image->bytes_); break;
+    case TQtImageFormat::WebP: look = WebPStoredLook(image->bytes_); break;
+    case TQtImageFormat::Tiff: look = TiffStoredLook(image->bytes_); break;
+    case TQtImageFormat::Gif: break; // GIF has neither
+    }
+    image->orientation_ = look.orientation;
+    image->colourSpace_ = ProfileColourSpace(look.iccProfile);
+
+    const QPixelFormat pixel = QImage::toPixelFormat(readFormat);
+    const bool costly = (readFormat != QImage::Format_Invalid &&
+                         (pixel.alphaUsage() == QPixelFormat::UsesAlpha || pixel.bitsPerPixel() > 32)) ||
+                        (format == TQtImageFormat::WebP && WebPIsLossyOrLayered(image->bytes_));
+    const int64_t pixels = int64_t{size.width()} * size.height();
+    if (pixels > (costly ? kMaxQtCostlyPixels : kMaxQtPixels) ||
+        QtDecodeBytes(size.width(), size.height(), readFormat, image->bytes_.size()) > kQtDecodeBudget)
+        image->tooLarge_ = TooLarge(format, size.width(), size.height());
+    return image;
+}
+
+TDecodedPixels TQtImage::Decode(QSize, const TStopCheck& stop) const
+{
+    if (stop && stop())
+        return DecodeStopped();
+    if (!tooLarge_.empty())
+        return DecodeFailure(tooLarge_);
+    try {
+        StoppableBuffer buffer(bytes_, stop);
+        QImageReader reader(&buffer, FormatName(format_));
+        Prepare(reader);
+        // No image of the reader's may be larger than the one the header
+        // promised, which the limits above allowed.
+        const int64_t promised = ImageBytes(width_, height_, readFormat_ == QImage::Format_Invalid
+                                                                 ? QImage::Format_ARGB32
+                                                                 : readFormat_);
+        reader.setAllocationLimit(int((promised + kMiB - 1) / kMiB) + 1);
+        QImage image = reader.read();
+        if (buffer.Stopped())
+            return DecodeStopped();
+        if (image.isNull())
+            return DecodeFailure(NotValid(format_));
+        // The colours are the ones the file's own chunks or tags named at load.
+        image.setColorSpace(QColorSpace());
+        const QImage::Format shown = PreviewFormat(image.format());
+        if (shown != image.format()) {
+            image = image.convertToFormat(shown);
+            if (image.isNull())
+                return DecodeFailure(TooLarge(format_, width_, height_));
+        }
+        TDecodedPixels decoded;
+        decoded.pixels = std::move(image);
+        return decoded;
+    } catch (const std::bad_alloc&) {
+        return DecodeFailure(TooLarge(format_, width_, height_));
+    }
+}
