@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "jpeg_image.h"
+#include "picture_extensions.h"
 #include "sample_photo.h"
 
 namespace {
@@ -23,6 +24,19 @@ constexpr char kUsageLines[][100] = {
     "Og det er det! God fornøjelse.",
     "Sluk dette ved at trykke på knappen igen.",
 };
+
+// "jpeg" first, which the dialog shows on opening, then every extension a
+// reader takes.
+QString PhotoDialogFilter()
+{
+    QString filter = QStringLiteral("jpeg|*.jpg|Alle billeder|");
+    for (const TPictureExtension& known : kPictureExtensions) {
+        if (known.extension != kPictureExtensions[0].extension)
+            filter += QLatin1Char(';');
+        filter += QStringLiteral("*.") + QLatin1String(known.extension);
+    }
+    return filter;
+}
 
 template <typename Control>
 Control* Place(Control* control, int left, int top, int width, int height)
@@ -124,7 +138,7 @@ CommandButtons CreateControls(TMainWindow& form)
     buttons.choosePhoto = Place(new TButton(client, QStringLiteral("Nyt billede")), 112, 16, 75, 25);
 
     form.photoDialog = new TOpenDialog(form.Window());
-    form.photoDialog->Filter = QStringLiteral("jpeg|*.jpg");
+    form.photoDialog->Filter = PhotoDialogFilter();
 
     auto* photoBox = Place(new TGroupBox(client, QStringLiteral("Fotostørrelse px.")), 32, 136, 153, 73);
     form.photoWidthEdit = MakeEdit(photoBox->Client(), 25, 24, QStringLiteral("FWidth"), QStringLiteral("Foto bredde px"));

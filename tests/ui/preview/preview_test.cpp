@@ -13,10 +13,13 @@
 #include <jerror.h>
 
 #include "controls/image.h"
+#include "heif_image.h"
+#include "photo_files.h"
 #include "photo_scaler.h"
 #include "jpeg_encode.h"
 #include "jpeg_image.h"
 #include "jpeg_test_data.h"
+#include "qt_image.h"
 #include "sample_photo.h"
 #include "window_fixture.h"
 
@@ -496,5 +499,77 @@ TEST_F(PreviewTest, PhotoWithAColourProfileIsShownInSrgb)
         const QImage shot = Shot();
         EXPECT_TRUE(IsFilled(shot, Photo(), c.shown, 3));
         EXPECT_TRUE(IsBevel(shot, Opening(), 3, dark, light, shot.rect())); // the mat's colours are not converted
+    }
+}
+
+// A photo of each of the other formats, as stored and stored on its side
+// with the format's own orientation: PNG's eXIf, WebP's EXIF, TIFF's tag,
+// the turn of a HEIF or AVIF (applied by libheif, with an EXIF tag that
+// must not turn it again). Each corner lands where the upright photo has it.
+TEST_F(PreviewTest, PhotosOfEveryFormatAreShownUpright)
+{
+    // Which stored quadrant shows in each corner, for EXIF values 1, 6 and 8.
+    const int asStored[4] = {0, 1, 2, 3}, turnedRight[4] = {2, 0, 3, 1}, turnedLeft[4] = {1, 3, 0, 2};
+    const QImage stored = WideQuadrantImage();
+    const QByteArray png = QtPhotoFile(stored, "png");
+    const QByteArray webp = QtPhotoFile(stored, "webp", 100);
+    auto qt = [](const QByteArray& bytes, TQtImageFormat format) -> std::unique_ptr<TGraphic> {
+        return TQtImage::FromBytes(bytes, format);
+    };
+    auto heif = [](const QByteArray& bytes) -> std::unique_ptr<TGraphic> { return THeifImage::FromBytes(bytes, "HEIF"); };
+    struct {
+        const char* name;
+        std::unique_ptr<TGraphic> picture;
+        const int (&shown)[4];
+    } cases[] = {
+        {"PNG", qt(png, TQtImageFormat::Png), asStored},
+        {"PNG turned right", qt(WithPngChunk(png, "eXIf", ExifTiff(6)), TQtImageFormat::Png), turnedRight},
+        {"GIF", qt(GifFile({stored}), TQtImageFormat::Gif), asStored},
+        {"WebP turned left", qt(WithWebPChunks(webp, 64, 32, ExifTiff(8), {}), TQtImageFormat::WebP), turnedLeft},
+        {"TIFF turned right", qt(OrientedTiff(stored, 6), TQtImageFormat::Tiff), turnedRight},
+        {"HEIF", heif(HeifPhotoFile(stored, THeifCodec::Hevc)), asStored},
+        {"HEIF turned right", heif(HeifPhotoFile(stored, THeifCodec::Hevc, 6, ExifTiff(6))), turnedRight},
+        {"AVIF turned left", heif(HeifPhotoFile(stored, THeifCodec::Av1, 8, ExifTiff(8))), turnedLeft},
+    };
+    ShowStarted();
+    SetSizes("400", "400", "300", "200");
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->photoImage->SetPicture(std::move(c.picture));
+        const QRect photo = Photo();
+        const QImage shot = Shot();
+        const QPoint corners[4] = {photo.topLeft(), photo.topRight(), photo.bottomLeft(), photo.bottomRight()};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(Near(shot.pixel(corners[i]), kQuadrants[c.shown[i]], 24))
+                << "corner " << i << " is " << Hex(shot.pixel(corners[i])).toStdString();
+    }
+    ProcessEvents();
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join('\n').toStdString();
+}
+
+// Photos of the other formats saved in Adobe RGB show their sRGB colours,
+// as a JPEG does.
+TEST_F(PreviewTest, PhotosOfEveryFormatInAdobeRgbAreShownInSrgb)
+{
+    const QByteArray profile = ReadFile("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");
+    QImage flat = SolidImage(48, 32, QColor(60, 160, 60));
+    QImage adobe = flat;
+    adobe.setColorSpace(QColorSpace::fromIccProfile(profile));
+    struct {
+        const char* name;
+        std::unique_ptr<TGraphic> picture;
+        int tolerance;
+    } cases[] = {
+        {"PNG", TQtImage::FromBytes(QtPhotoFile(adobe, "png"), TQtImageFormat::Png), 3},
+        {"WebP", TQtImage::FromBytes(QtPhotoFile(adobe, "webp", 100), TQtImageFormat::WebP), 3},
+        {"TIFF", TQtImage::FromBytes(QtPhotoFile(adobe, "tiff"), TQtImageFormat::Tiff), 3},
+        {"HEIF", THeifImage::FromBytes(HeifPhotoFile(flat, THeifCodec::Hevc, 1, {}, profile), "HEIF"), 5},
+    };
+    ShowStarted();
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->photoImage->SetPicture(std::move(c.picture));
+        const QImage shot = Shot();
+        EXPECT_TRUE(IsFilled(shot, Photo(), qRgb(0, 161, 48), c.tolerance));
     }
 }
