@@ -1,6 +1,7 @@
-// Fuzz target: a picture file loaded by its extension, as the new-photo
-// command and the start-up load do, and drawn once, as the preview does.
-// The first byte of the input picks the extension, the rest is the file.
+// Fuzz target: a JPEG, bitmap, icon or metafile loaded by its extension, as
+// the new-photo command and the start-up load do, and drawn once, as the
+// preview does. The first byte of the input picks the extension
+// (fuzz_pictures.h), the rest is the file.
 //
 // Besides surviving, every picture must keep the promises the preview relies
 // on: failures are of the kinds a load may raise, a JPEG's decode fails at
@@ -13,37 +14,13 @@
 #include <string>
 
 #include "fuzz_files.h"
+#include "fuzz_pictures.h"
 #include "graphic.h"
 #include "jpeg_image.h"
 #include "picture_errors.h"
 #include "picture_file.h"
 
 namespace {
-
-enum class Kind { Jpeg, Bitmap, Icon, Metafile };
-
-struct Extension {
-    const char* name;
-    Kind kind;
-};
-
-// Letter case varies too: the extension is compared without it.
-constexpr Extension kExtensions[] = {
-    {"jpg", Kind::Jpeg}, {"JPEG", Kind::Jpeg},     {"bmp", Kind::Bitmap},
-    {"ico", Kind::Icon}, {"wmf", Kind::Metafile}, {"Emf", Kind::Metafile},
-};
-
-[[noreturn]] void Broken(const char* promise)
-{
-    std::fprintf(stderr, "broken promise: %s\n", promise);
-    std::abort();
-}
-
-void Require(bool kept, const char* promise)
-{
-    if (!kept)
-        Broken(promise);
-}
 
 // A JPEG's bitmap is the header's size (as stored, before it is turned
 // upright) at 1/1, 1/2, 1/4 or 1/8, within the bitmap limits unless it is
@@ -78,16 +55,15 @@ void CheckJpegBitmap(const TGraphic& picture, const QImage& bitmap, bool drawFai
     }
 }
 
-void CheckBitmap(Kind kind, const TGraphic& picture, const QImage& bitmap, bool drawFailed)
+void CheckBitmap(TPictureKind kind, const TGraphic& picture, const QImage& bitmap, bool drawFailed)
 {
     switch (kind) {
-    case Kind::Jpeg: CheckJpegBitmap(picture, bitmap, drawFailed); break;
-    case Kind::Bitmap:
+    case TPictureKind::Jpeg: CheckJpegBitmap(picture, bitmap, drawFailed); break;
+    case TPictureKind::Bitmap:
         Require(bitmap.width() == picture.Width() && bitmap.height() == picture.Height(),
                 "a bitmap's pixels are the size it reports");
         break;
-    case Kind::Icon:
-    case Kind::Metafile: Require(!bitmap.isNull(), "icons and metafiles always draw"); break;
+    default: Require(!bitmap.isNull(), "icons and metafiles always draw"); break;
     }
 }
 
@@ -97,8 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const Extension& extension = kExtensions[data[0] % (sizeof kExtensions / sizeof kExtensions[0])];
-    const std::string path = FuzzFolder() + "/picture." + extension.name;
+    const TFuzzPicture file =
+        FuzzPicture(data[0], {TPictureKind::Jpeg, TPictureKind::Bitmap, TPictureKind::Icon, TPictureKind::Metafile});
+    const std::string& path = file.path;
     WriteFuzzFile(path, data + 1, size - 1);
 
     std::unique_ptr<TGraphic> picture;
@@ -111,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } // anything else, an EFOpenError for the file just written too, escapes and aborts
     Require(picture != nullptr, "a load that does not fail gives a picture");
     // A metafile's frame may run backwards, and its size with it.
-    Require(extension.kind == Kind::Metafile || (picture->Width() >= 0 && picture->Height() >= 0),
+    Require(file.kind == TPictureKind::Metafile || (picture->Width() >= 0 && picture->Height() >= 0),
             "a picture's size is not negative");
 
     // The first drawing may fail, for a JPEG only and only once; the bitmap
@@ -121,12 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         first = &picture->Bitmap();
     } catch (const EJPEG&) {
-        Require(extension.kind == Kind::Jpeg, "only a JPEG's drawing fails");
+        Require(file.kind == TPictureKind::Jpeg, "only a JPEG's drawing fails");
         drawFailed = true;
     }
     const QImage* kept = &picture->Bitmap();
     Require(first == nullptr || first == kept, "the bitmap is made once");
     Require(&picture->Bitmap() == kept, "the bitmap is kept");
-    CheckBitmap(extension.kind, *picture, *kept, drawFailed);
+    CheckBitmap(file.kind, *picture, *kept, drawFailed);
     return 0;
 }
