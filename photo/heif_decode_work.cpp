@@ -59,11 +59,14 @@ struct Box {
 
 // The boxes one after another in [data, data + size): each with its size
 // and type, a 64-bit size, or size 0 for "to the end". Stops at the first
-// that does not fit.
-std::vector<Box> Boxes(const uint8_t* data, size_t size)
+// that does not fit; `complete`, where asked, tells whether they filled the
+// stretch exactly.
+std::vector<Box> Boxes(const uint8_t* data, size_t size, bool* complete = nullptr)
 {
     std::vector<Box> boxes;
     Reader reader(data, size);
+    if (complete != nullptr)
+        *complete = false;
     while (reader.Left() >= 8) {
         const size_t start = reader.At();
         uint64_t boxSize = *reader.Number(4);
@@ -82,6 +85,8 @@ std::vector<Box> Boxes(const uint8_t* data, size_t size)
         boxes.push_back({type, data + reader.At(), size_t(boxSize - header)});
         reader.Skip(size_t(boxSize - header));
     }
+    if (complete != nullptr)
+        *complete = reader.Left() == 0;
     return boxes;
 }
 
@@ -146,7 +151,8 @@ bool ReadItemTypes(const Box& box, Items& items)
     const std::optional<int> version = Version(reader);
     if (!version || !reader.Skip(*version == 0 ? 2 : 4))
         return false;
-    for (const Box& entry : Boxes(reader.Here(), reader.Left())) {
+    bool complete = false;
+    for (const Box& entry : Boxes(reader.Here(), reader.Left(), &complete)) {
         if (entry.type != FourCc("infe"))
             continue;
         Reader fields(entry.body, entry.size);
@@ -157,10 +163,12 @@ bool ReadItemTypes(const Box& box, Items& items)
         if (!id || !fields.Skip(2))
             continue;
         const std::optional<uint64_t> type = fields.Number(4);
-        if (type)
-            items.types.emplace(ItemId(*id), uint32_t(*type));
+        // libheif takes the last entry of an item, this the first: an item
+        // of two entries is not followed.
+        if (type && !items.types.emplace(ItemId(*id), uint32_t(*type)).second)
+            return false;
     }
-    return true;
+    return complete;
 }
 
 bool ReadReferences(const Box& box, Items& items)
@@ -170,7 +178,10 @@ bool ReadReferences(const Box& box, Items& items)
     if (!version)
         return false;
     const size_t idSize = *version == 0 ? 2 : 4;
-    for (const Box& reference : Boxes(reader.Here(), reader.Left())) {
+    // libheif reads each reference by its fields, whatever its box's size
+    // says; a file on which the two readings differ is not followed.
+    bool complete = false;
+    for (const Box& reference : Boxes(reader.Here(), reader.Left(), &complete)) {
         Reader fields(reference.body, reference.size);
         const std::optional<uint64_t> from = fields.Number(idSize);
         const std::optional<uint64_t> count = fields.Number(2);
@@ -183,9 +194,11 @@ bool ReadReferences(const Box& box, Items& items)
                 return false;
             read.to.push_back(ItemId(*to));
         }
+        if (fields.Left() != 0)
+            return false;
         items.references.push_back(std::move(read));
     }
-    return true;
+    return complete;
 }
 
 bool ReadLocations(const Box& box, Items& items)
@@ -238,7 +251,10 @@ std::optional<Items> ReadItems(const QByteArray& file)
     Reader header(meta->body, meta->size);
     if (!Version(header))
         return std::nullopt;
-    const std::vector<Box> boxes = Boxes(header.Here(), header.Left());
+    bool complete = false;
+    const std::vector<Box> boxes = Boxes(header.Here(), header.Left(), &complete);
+    if (!complete)
+        return std::nullopt;
     const Box* primary = Find(boxes, "pitm");
     const Box* types = Find(boxes, "iinf");
     Items items;
@@ -323,8 +339,12 @@ public:
             return std::nullopt;
         const bool grid = type->second == FourCc("grid"), overlay = type->second == FourCc("iovl");
         int64_t count = 0;
-        if (!grid && !overlay && type->second != FourCc("iden")) {
+        if (type->second == FourCc("hvc1") || type->second == FourCc("av01")) {
             count = 1;
+        } else if (!grid && !overlay && type->second != FourCc("iden")) {
+            // Not an image libheif decodes: it asserts on an identity of
+            // one, which would end the program.
+            return std::nullopt;
         } else {
             if (grid || overlay) {
                 const std::optional<std::vector<uint8_t>> data = ItemData(file_, items_, id, 24);

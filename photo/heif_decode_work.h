@@ -10,8 +10,11 @@
 
 struct THeifDecodeWork {
     // The boxes could be followed to every image the decode takes: false for
-    // a file without them, with a cycle or a chain of derived images deeper
-    // than kMaxHeifDerivationDepth, or with a canvas that cannot be read.
+    // a file without them, with boxes that do not fill their container
+    // exactly (which libheif may read otherwise), with a cycle or a chain of derived images deeper
+    // than kMaxHeifDerivationDepth, with a canvas that cannot be read, or
+    // with an image derived from an item that is no image libheif decodes
+    // (coded in HEVC or AV1, or derived itself).
     bool readable = false;
     // The coded images decoded for the primary image and the auxiliary
     // images (alpha, depth) that refer to it; counting stops once it passes

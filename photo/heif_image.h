@@ -36,8 +36,8 @@ constexpr int kMaxHeifSide = 32768;
 constexpr int64_t kMaxHeifPixels = int64_t{1} << 26;
 
 // And at most this many coded images: a phone's photo is a grid of a few
-// hundred tiles, each of which costs a decoder of its own, whatever its
-// size.
+// hundred tiles, each of which costs a decoder of its own, some 0.2 ms
+// here whatever its size; a grid may name 65536.
 constexpr int64_t kMaxHeifCodedImages = 1024;
 
 // The memory the decode of a photo of `pixels` pixels (or its largest

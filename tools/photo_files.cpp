@@ -498,7 +498,7 @@ QByteArray GifFile(const QList<QImage>& frames)
 }
 
 QByteArray HeifPhotoFile(const QImage& image, THeifCodec codec, int ownOrientation, const QByteArray& exif,
-                         const QByteArray& iccProfile, int quality)
+                         const QByteArray& iccProfile, int quality, bool quickly)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     heif_image* raw = nullptr;
@@ -521,6 +521,10 @@ QByteArray HeifPhotoFile(const QImage& image, THeifCodec codec, int ownOrientati
           "no encoder");
     const std::unique_ptr<heif_encoder, void (*)(heif_encoder*)> encoder(rawEncoder, heif_encoder_release);
     Check(heif_encoder_set_lossy_quality(encoder.get(), quality), "quality");
+    if (quickly)
+        Check(codec == THeifCodec::Hevc ? heif_encoder_set_parameter_string(encoder.get(), "preset", "fast")
+                                        : heif_encoder_set_parameter_integer(encoder.get(), "speed", 8),
+              "speed");
     const std::unique_ptr<heif_encoding_options, void (*)(heif_encoding_options*)> options(
         heif_encoding_options_alloc(), heif_encoding_options_free);
     options->image_orientation = heif_orientation(std::clamp(ownOrientation, 1, 8));

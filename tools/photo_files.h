@@ -46,9 +46,11 @@ enum class THeifCodec { Hevc, Av1 };
 // A HEIF (HEVC) or AVIF (AV1) of `image` at libheif's lossy quality
 // (0..100), with the file's own turn and mirror (irot, imir) for the EXIF
 // value `ownOrientation`, and where given an EXIF block (as ExifTiff gives)
-// and an ICC profile. Throws std::runtime_error when libheif cannot.
+// and an ICC profile. `quickly` trades the encoder's care for its speed, for
+// photos of many megapixels. Throws std::runtime_error when libheif cannot.
 QByteArray HeifPhotoFile(const QImage& image, THeifCodec codec, int ownOrientation = 1,
-                         const QByteArray& exif = {}, const QByteArray& iccProfile = {}, int quality = 90);
+                         const QByteArray& exif = {}, const QByteArray& iccProfile = {}, int quality = 90,
+                         bool quickly = false);
 
 // A HEIF whose primary image is a grid of rows x columns tiles, every one
 // the single coded image of `singleImageFile` (as HeifPhotoFile makes it),
