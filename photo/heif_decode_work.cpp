@@ -228,14 +228,20 @@ bool ReadLocations(const Box& box, Items& items)
         if (!id || !baseOffset || !extents)
             return false;
         location.baseOffset = *baseOffset;
-        for (uint64_t e = 0; e < *extents; ++e) {
+        // Only the first extent is kept; extents of no bytes at all say
+        // nothing and are not read one by one.
+        const size_t extentSize = indexSize + offsetSize + lengthSize;
+        for (uint64_t e = 0; e < *extents && (e == 0 || extentSize > 0); ++e) {
             const std::optional<uint64_t> offset = reader.Skip(indexSize) ? reader.Number(offsetSize) : std::nullopt;
             const std::optional<uint64_t> length = reader.Number(lengthSize);
             if (!offset || !length)
                 return false;
-            location.extents.push_back({*offset, *length});
+            if (e == 0)
+                location.extents.push_back({*offset, *length});
         }
-        items.locations.emplace(ItemId(*id), std::move(location));
+        // An item located twice may be read from either place.
+        if (!items.locations.emplace(ItemId(*id), std::move(location)).second)
+            return false;
     }
     return true;
 }

@@ -184,12 +184,9 @@ TDecodedPixels TQtImage::Decode(QSize, const TStopCheck& stop) const
         StoppableBuffer buffer(bytes_, stop);
         QImageReader reader(&buffer, FormatName(format_));
         Prepare(reader);
-        // No image of the reader's may be larger than the one the header
-        // promised, which the limits above allowed.
-        const int64_t promised = ImageBytes(width_, height_, readFormat_ == QImage::Format_Invalid
-                                                                 ? QImage::Format_ARGB32
-                                                                 : readFormat_);
-        reader.setAllocationLimit(int((promised + kMiB - 1) / kMiB) + 1);
+        // Whatever the header said, no image the reader makes may take
+        // more than half the budget.
+        reader.setAllocationLimit(int(kQtDecodeBudget / 2 / kMiB));
         QImage image = reader.read();
         if (buffer.Stopped())
             return DecodeStopped();

@@ -27,6 +27,38 @@ const QByteArray& Tile()
     return file;
 }
 
+QByteArray BigEndian(uint32_t value, int size)
+{
+    QByteArray bytes;
+    for (int i = size - 1; i >= 0; --i)
+        bytes += char(value >> (8 * i) & 0xFF);
+    return bytes;
+}
+
+QByteArray Box(const char* type, const QByteArray& body)
+{
+    return BigEndian(uint32_t(8 + body.size()), 4) + QByteArray(type, 4) + body;
+}
+
+QByteArray FullBox(const char* type, const QByteArray& body) { return Box(type, QByteArray(4, '\0') + body); }
+
+QByteArray ItemEntry(uint16_t id, const char* type)
+{
+    return Box("infe", QByteArray("\2\0\0\0", 4) + BigEndian(id, 2) + BigEndian(0, 2) + QByteArray(type, 4) +
+                           QByteArray(1, '\0'));
+}
+
+QByteArray DerivedReference(uint16_t from, uint16_t to) { return Box("dimg", BigEndian(from, 2) + BigEndian(1, 2) + BigEndian(to, 2)); }
+
+// A file of nothing but a meta box: the primary item, the items' entries,
+// and what else is given.
+QByteArray MetaOnly(uint16_t primary, const QByteArray& entries, int entryCount, const QByteArray& more = {})
+{
+    return Box("ftyp", QByteArray("heic\0\0\0\0mif1heic", 16)) +
+           FullBox("meta", FullBox("pitm", BigEndian(primary, 2)) +
+                               FullBox("iinf", BigEndian(uint32_t(entryCount), 2) + entries) + more);
+}
+
 std::string Failure(const std::function<void()>& load)
 {
     try {
@@ -215,4 +247,44 @@ TEST(HeifDecodeWork, CountsEveryCodedImageOnce)
 
     for (const QByteArray& broken : {QByteArray(), Heic().left(30), QByteArray("This is no HEIF at all.")})
         EXPECT_FALSE(HeifDecodeWork(broken).readable);
+}
+
+// Boxes that libheif would read otherwise than we do, or that would make us
+// do much for nothing, are not followed.
+TEST(HeifDecodeWork, FollowsOnlyWhatLibheifReadsAlike)
+{
+    const QByteArray coded = ItemEntry(1, "hvc1");
+    // 65535 items of 65535 extents that hold no bytes.
+    QByteArray emptyExtents = BigEndian(0x0000, 2) + BigEndian(0xFFFF, 2);
+    for (uint32_t id = 1; id <= 0xFFFF; ++id)
+        emptyExtents += BigEndian(id, 2) + BigEndian(0, 2) + BigEndian(0xFFFF, 2); // its data reference, extents
+    QByteArray falseSize = DerivedReference(2, 1);
+    falseSize[3] = char(falseSize[3] + 2);
+    const struct {
+        const char* name;
+        QByteArray file;
+        bool readable;
+    } cases[] = {
+        {"one coded image", MetaOnly(1, coded, 1), true},
+        {"an identity of it", MetaOnly(2, coded + ItemEntry(2, "iden"), 2, FullBox("iref", DerivedReference(2, 1))),
+         true},
+        {"an identity of metadata", MetaOnly(2, ItemEntry(1, "Exif") + ItemEntry(2, "iden"), 2,
+                                             FullBox("iref", DerivedReference(2, 1))),
+         false},
+        {"an identity of nothing", MetaOnly(2, ItemEntry(2, "iden"), 1, FullBox("iref", DerivedReference(2, 1))),
+         false},
+        {"a reference of a false size", MetaOnly(2, coded + ItemEntry(2, "iden"), 2, FullBox("iref", falseSize)),
+         false},
+        {"an item of two entries", MetaOnly(1, coded + ItemEntry(1, "Exif"), 2), false},
+        {"an item entry that does not fit", MetaOnly(1, coded + coded.left(10), 2), false},
+        {"extents of no bytes", MetaOnly(1, coded, 1, FullBox("iloc", emptyExtents)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const THeifDecodeWork work = HeifDecodeWork(c.file);
+        EXPECT_EQ(work.readable, c.readable);
+        if (c.readable) {
+            EXPECT_EQ(work.codedImages, 1);
+        }
+    }
 }
