@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -320,7 +321,8 @@ std::optional<int64_t> CanvasPixels(const std::vector<uint8_t>& data, size_t siz
     const std::optional<uint64_t> height = reader.Number(fieldSize);
     if (!width || !height)
         return std::nullopt;
-    return int64_t(*width) * int64_t(*height);
+    // Two 32-bit sides multiply within 64 bits unsigned, not always signed.
+    return int64_t(std::min<uint64_t>(*width * *height, uint64_t(std::numeric_limits<int64_t>::max())));
 }
 
 class WorkCounter {

@@ -3,6 +3,7 @@
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -48,7 +49,11 @@ int64_t HeifDecodeBytes(int64_t width, int64_t height, int64_t largestCanvasPixe
                         int64_t fileBytes)
 {
     const int64_t pixels = width * height;
-    const int64_t decoding = std::max(pixels, largestCanvasPixels) * DecodingBytesPerPixel(bitsPerSample);
+    const int64_t largest = std::max(pixels, largestCanvasPixels);
+    // A canvas may declare any size; beyond any memory, the sum is not made.
+    if (largest > (std::numeric_limits<int64_t>::max() - fileBytes) / (DecodingBytesPerPixel(bitsPerSample) + 8))
+        return std::numeric_limits<int64_t>::max();
+    const int64_t decoding = largest * DecodingBytesPerPixel(bitsPerSample);
     const int64_t drawn = pixels * 3 + PreviewImagesBytes(width, height, false);
     return fileBytes + std::max(decoding, drawn);
 }

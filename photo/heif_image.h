@@ -40,8 +40,9 @@ constexpr int64_t kMaxHeifPixels = int64_t{1} << 26;
 // here whatever its size; a grid may name 65536.
 constexpr int64_t kMaxHeifCodedImages = 1024;
 
-// The memory the decode of a photo of `pixels` pixels (or its largest
-// canvas) takes, at `bitsPerSample` (8, 10, 12), from a file of `fileBytes`.
+// The memory the decode of a width x height photo (each side at most
+// kMaxHeifSide) whose largest canvas has `largestCanvasPixels` takes, at
+// `bitsPerSample` (8, 10, 12), from a file of `fileBytes`.
 int64_t HeifDecodeBytes(int64_t width, int64_t height, int64_t largestCanvasPixels, int bitsPerSample,
                         int64_t fileBytes);
 

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -119,6 +120,9 @@ void Prepare(QImageReader& reader)
 
 int64_t QtDecodeBytes(int64_t width, int64_t height, QImage::Format readFormat, int64_t fileBytes)
 {
+    // Beyond any memory (eight bytes a pixel, twice, and the file), the sum is not made.
+    if (width > 0 && height > (std::numeric_limits<int64_t>::max() / 32 - fileBytes / 32) / width)
+        return std::numeric_limits<int64_t>::max();
     const QImage::Format shown = readFormat == QImage::Format_Invalid ? QImage::Format_ARGB32 : PreviewFormat(readFormat);
     const int64_t read = ImageBytes(width, height, readFormat);
     const int64_t converted = shown == readFormat ? 0 : ImageBytes(width, height, shown);

@@ -31,8 +31,9 @@ constexpr int64_t kMaxQtPixels = int64_t{1} << 25;
 constexpr int64_t kMaxQtCostlyPixels = int64_t{1} << 24;
 
 // The memory a decode takes (see kQtDecodeBudget) of a picture of this size
-// that Qt's reader writes in `readFormat` (Format_Invalid when the header
-// does not say: then 32 bits a pixel).
+// (each side below 2^31, as a QSize holds it) that Qt's reader writes in
+// `readFormat` (Format_Invalid when the header does not say: then 32 bits a
+// pixel).
 int64_t QtDecodeBytes(int64_t width, int64_t height, QImage::Format readFormat, int64_t fileBytes);
 
 class TQtImage : public TDeferredGraphic {

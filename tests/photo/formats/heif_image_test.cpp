@@ -3,6 +3,8 @@
 // damaged or promise more work than the limits allow.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "format_test_data.h"
 #include "heif_image.h"
 #include "jpeg_markers.h"
@@ -244,6 +246,8 @@ TEST(HeifDecodeWork, CountsEveryCodedImageOnce)
 
     const THeifDecodeWork wide = HeifDecodeWork(HeifGridFile(Tile(), 1, 1, 70000, 3));
     EXPECT_EQ(wide.largestCanvasPixels, 210000); // 32-bit sizes
+    const THeifDecodeWork largest = HeifDecodeWork(HeifGridFile(Tile(), 1, 1, 0xFFFFFFFF, 0xFFFFFFFF));
+    EXPECT_EQ(largest.largestCanvasPixels, std::numeric_limits<int64_t>::max()); // not a number that overflowed
 
     for (const QByteArray& broken : {QByteArray(), Heic().left(30), QByteArray("This is no HEIF at all.")})
         EXPECT_FALSE(HeifDecodeWork(broken).readable);
