@@ -170,7 +170,7 @@ std::unique_ptr<TQtImage> TQtImage::FromBytes(QByteArray bytes, TQtImageFormat f
     const QPixelFormat pixel = QImage::toPixelFormat(readFormat);
     const bool costly = (readFormat != QImage::Format_Invalid &&
                          (pixel.alphaUsage() == QPixelFormat::UsesAlpha || pixel.bitsPerPixel() > 32)) ||
-                        (format == TQtImageFormat::WebP && WebPIsLossyOrLayered(image->bytes_));
+                        (format == TQtImageFormat::WebP && WebPHasAlphaOrFrames(image->bytes_));
     const int64_t pixels = int64_t{size.width()} * size.height();
     if (pixels > (costly ? kMaxQtCostlyPixels : kMaxQtPixels) ||
         QtDecodeBytes(size.width(), size.height(), readFormat, image->bytes_.size()) > kQtDecodeBudget)

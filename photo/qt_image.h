@@ -23,10 +23,11 @@ constexpr int64_t kQtDecodeBudget = int64_t{512} * 1024 * 1024;
 
 // And at most this many pixels, which bounds its time: Qt's readers decode
 // at full size only. Measured here with noise, the dearest content there is,
-// an 8-bit PNG or TIFF without alpha, or a lossless WebP, costs 6 to 19 ns a
-// pixel (0.6 s at the limit); a PNG with alpha or 16-bit samples, or a lossy
-// WebP, 35 to 60 ns, so those may have half as many pixels (1 s). Photos of
-// 32 and 16 megapixels still show.
+// an 8-bit PNG or TIFF without alpha or a lossless WebP costs 6 to 19 ns a
+// pixel (0.6 s at the limit), a lossy WebP some 30 to 40 (1.3 s; a photo
+// far less); one with alpha, or a PNG or TIFF of 16-bit samples, 35 to 60
+// ns, so those may have half as many pixels (1 s). Photos of 32 and 16
+// megapixels still show.
 constexpr int64_t kMaxQtPixels = int64_t{1} << 25;
 constexpr int64_t kMaxQtCostlyPixels = int64_t{1} << 24;
 

@@ -25,9 +25,9 @@ TStoredLook PngStoredLook(const QByteArray& png);
 // An extended WebP's EXIF and ICCP chunks.
 TStoredLook WebPStoredLook(const QByteArray& webp);
 
-// True for a WebP whose decode costs more per pixel than a lossless one's:
-// lossy, with an alpha channel, or animated.
-bool WebPIsLossyOrLayered(const QByteArray& webp);
+// True for a WebP with an alpha channel, lossy or lossless, or animated: a
+// decode that costs more per pixel than that of an opaque photo.
+bool WebPHasAlphaOrFrames(const QByteArray& webp);
 
 // The Orientation and ICC profile tags of a TIFF file's first directory.
 TStoredLook TiffStoredLook(const QByteArray& tiff);

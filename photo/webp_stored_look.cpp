@@ -58,19 +58,19 @@ TStoredLook WebPStoredLook(const QByteArray& webp)
     return look;
 }
 
-bool WebPIsLossyOrLayered(const QByteArray& webp)
+bool WebPHasAlphaOrFrames(const QByteArray& webp)
 {
     constexpr uint8_t kAlphaFlag = 0x10, kAnimationFlag = 0x02;
     // A lossless picture's header: a signature byte, then 14 bits each of
     // width and height less one, then whether alpha is used.
     constexpr uint32_t kLosslessAlphaBit = uint32_t{1} << 28;
-    bool lossyOrLayered = false;
+    bool layered = false;
     ForEachChunk(webp, [&](const char* type, const uint8_t* data, size_t length) {
-        if (Is(type, "VP8 ") || Is(type, "ALPH") || Is(type, "ANMF") ||
+        if (Is(type, "ALPH") || Is(type, "ANMF") ||
             (Is(type, "VP8X") && length >= 1 && (data[0] & (kAlphaFlag | kAnimationFlag)) != 0) ||
             (Is(type, "VP8L") && length >= 5 && (LittleEndian32(data + 1) & kLosslessAlphaBit) != 0))
-            lossyOrLayered = true;
-        return !lossyOrLayered;
+            layered = true;
+        return !layered;
     });
-    return lossyOrLayered;
+    return layered;
 }

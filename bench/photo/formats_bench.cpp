@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "jpeg_encode.h"
@@ -95,8 +96,14 @@ void BM_HeaderRead(benchmark::State& state)
 {
     const std::string& path = Files().paths[state.range(0)];
     const double start = ProcessSeconds();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(LoadPictureFile(path)->Width());
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(LoadPictureFile(path)->Width());
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            return;
+        }
+    }
     Report(state, "header", (ProcessSeconds() - start) / double(state.iterations()));
 }
 BENCHMARK(BM_HeaderRead)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
@@ -107,10 +114,15 @@ void BM_FirstDraw(benchmark::State& state)
     const std::string& path = Files().paths[state.range(0)];
     const double start = ProcessSeconds();
     for (auto _ : state) {
-        auto picture = LoadPictureFile(path);
-        TPhotoScaler scaler;
-        const TPhotoLook look{picture->Orientation(), picture->ColourSpace(), 1.0};
-        benchmark::DoNotOptimize(scaler.Scaled(picture->Bitmap(), kPreviewSize, look).constBits());
+        try {
+            auto picture = LoadPictureFile(path);
+            TPhotoScaler scaler;
+            const TPhotoLook look{picture->Orientation(), picture->ColourSpace(), 1.0};
+            benchmark::DoNotOptimize(scaler.Scaled(picture->Bitmap(), kPreviewSize, look).constBits());
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            return;
+        }
     }
     Report(state, "first draw", (ProcessSeconds() - start) / double(state.iterations()));
 }
@@ -145,12 +157,13 @@ int64_t PeakOfLoadAndDraw(const std::string& path)
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak becomes the current size
         const int64_t before = StatusKiB("VmRSS:");
         int64_t peak = -1;
-        {
+        try {
             auto picture = LoadPictureFile(path);
             TPhotoScaler scaler;
             const TPhotoLook look{picture->Orientation(), picture->ColourSpace(), 1.0};
             benchmark::DoNotOptimize(scaler.Scaled(picture->Bitmap(), kPreviewSize, look).constBits());
             peak = (StatusKiB("VmHWM:") - before) * 1024;
+        } catch (const std::exception&) {
         }
         const ssize_t written = write(channel[1], &peak, sizeof peak);
         _exit(written == sizeof peak ? 0 : 1);

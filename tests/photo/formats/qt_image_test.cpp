@@ -289,7 +289,8 @@ TEST(QtImage, DamagedPixelsFailAtTheFirstDrawOnce)
 TEST(QtImage, DeclaredSizeBeyondTheLimitsLoadsButIsNotDecoded)
 {
     const QImage photo = QuadrantImage();
-    const QImage withAlpha = photo.convertToFormat(QImage::Format_ARGB32);
+    QImage withAlpha = photo.convertToFormat(QImage::Format_ARGB32);
+    withAlpha.setPixel(0, 0, qRgba(1, 2, 3, 4)); // a writer may drop an alpha channel that is all opaque
     const QByteArray lossless = QtPhotoFile(photo, "webp", 100);
     const QByteArray lossy = QtPhotoFile(photo, "webp", 90);
     const struct {
@@ -311,13 +312,16 @@ TEST(QtImage, DeclaredSizeBeyondTheLimitsLoadsButIsNotDecoded)
         {"16-bit PNG", TQtImageFormat::Png,
          WithPngSize(QtPhotoFile(photo.convertToFormat(QImage::Format_RGBX64), "png"), 4097, 4096), 4097, 4096,
          "PNG image is too large to show (4097 x 4096 pixels)"},
-        {"lossy WebP", TQtImageFormat::WebP, WithWebPChunks(lossy, 4097, 4096, {}, {}), 4097, 4096,
+        {"WebP with alpha", TQtImageFormat::WebP,
+         WithWebPChunks(QtPhotoFile(withAlpha, "webp", 90), 4097, 4096, {}, {}), 4097, 4096,
          "WebP image is too large to show (4097 x 4096 pixels)"},
         // ...which others of the size may have: these are decoded, and fail
         // only because their data is not of that size.
         {"PNG", TQtImageFormat::Png, WithPngSize(QtPhotoFile(photo, "png"), 4097, 4096), 4097, 4096,
          "PNG image is not valid"},
         {"lossless WebP", TQtImageFormat::WebP, WithWebPChunks(lossless, 4097, 4096, {}, {}), 4097, 4096,
+         "WebP image is not valid"},
+        {"lossy WebP", TQtImageFormat::WebP, WithWebPChunks(lossy, 4097, 4096, {}, {}), 4097, 4096,
          "WebP image is not valid"},
         {"PNG at the limit of all pixels", TQtImageFormat::Png, WithPngSize(QtPhotoFile(photo, "png"), 8193, 4096),
          8193, 4096, "PNG image is too large to show (8193 x 4096 pixels)"},

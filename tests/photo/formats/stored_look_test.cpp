@@ -153,17 +153,17 @@ TEST(WebPStoredLook, ReadsTheChunksOfAnExtendedFile)
     }
 }
 
-TEST(WebPStoredLook, LossyAlphaAndAnimationCostMore)
+TEST(WebPStoredLook, AlphaCostsMore)
 {
     const QImage photo = QuadrantImage();
     QImage translucent = photo.convertToFormat(QImage::Format_ARGB32);
     translucent.setPixel(0, 0, qRgba(1, 2, 3, 4));
     const QByteArray lossless = QtPhotoFile(photo, "webp", 100);
-    EXPECT_FALSE(WebPIsLossyOrLayered(lossless));
-    EXPECT_FALSE(WebPIsLossyOrLayered(WithWebPChunks(lossless, 64, 32, ExifTiff(6), {})));
-    EXPECT_TRUE(WebPIsLossyOrLayered(QtPhotoFile(photo, "webp", 90)));
-    EXPECT_TRUE(WebPIsLossyOrLayered(QtPhotoFile(translucent, "webp", 100)));
-    EXPECT_TRUE(WebPIsLossyOrLayered(QtPhotoFile(translucent, "webp", 80)));
+    EXPECT_FALSE(WebPHasAlphaOrFrames(lossless));
+    EXPECT_FALSE(WebPHasAlphaOrFrames(WithWebPChunks(lossless, 64, 32, ExifTiff(6), {})));
+    EXPECT_FALSE(WebPHasAlphaOrFrames(QtPhotoFile(photo, "webp", 90)));
+    EXPECT_TRUE(WebPHasAlphaOrFrames(QtPhotoFile(translucent, "webp", 100))); // in the lossless header
+    EXPECT_TRUE(WebPHasAlphaOrFrames(QtPhotoFile(translucent, "webp", 80)));  // in an extended file
 }
 
 TEST(TiffStoredLook, ClassicAndBigTiffInEitherCase)
