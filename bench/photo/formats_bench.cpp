@@ -1,6 +1,7 @@
 // The formats besides JPEG against JPEG, on one 6000 x 4000 photo-like
 // picture made here and saved as JPEG (quality 90), PNG, WebP (lossy,
-// quality 90) and HEIC (quality 90): the header read at load, and the first
+// quality 90) and HEIC (libheif's quality 50, its default, which gives a
+// file the size phones write): the header read at load, and the first
 // draw, which decodes the photo and makes the preview's first copy of it.
 // Each is also given as a ratio to the JPEG's time of the same run
 // ("x_jpeg"), and with the resident peak of a fresh load and draw.
@@ -47,7 +48,7 @@ struct BenchFiles {
             EncodeJpeg(photo, 90, false),
             QtPhotoFile(photo, "png"),
             QtPhotoFile(photo, "webp", 90),
-            HeifPhotoFile(photo, THeifCodec::Hevc, 1, {}, {}, 90, true),
+            HeifPhotoFile(photo, THeifCodec::Hevc, 1, {}, {}, 50, true),
         };
         for (int i = 0; i < 4; ++i) {
             paths[i] = stem + "." + kFormats[i];
