@@ -29,13 +29,10 @@ constexpr char kUsageLines[][100] = {
 // reader takes.
 QString PhotoDialogFilter()
 {
-    QString filter = QStringLiteral("jpeg|*.jpg|Alle billeder|");
-    for (const TPictureExtension& known : kPictureExtensions) {
-        if (known.extension != kPictureExtensions[0].extension)
-            filter += QLatin1Char(';');
-        filter += QStringLiteral("*.") + QLatin1String(known.extension);
-    }
-    return filter;
+    QStringList patterns;
+    for (const TPictureExtension& known : kPictureExtensions)
+        patterns << QStringLiteral("*.") + QLatin1String(known.extension);
+    return QStringLiteral("jpeg|*.jpg|Alle billeder|") + patterns.join(QLatin1Char(';'));
 }
 
 template <typename Control>
