@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "bitmap_rows.h"
 #include "colour_profile.h"
+#include "gif_canvas.h"
 #include "photo_scaler.h"
 #include "picture_errors.h"
 #include "stored_look.h"
@@ -109,11 +111,14 @@ private:
 };
 
 // A reader of exactly this format: the extension picks the reader, so a
-// file of another kind is not read by another reader.
-void Prepare(QImageReader& reader)
+// file of another kind is not read by another reader. No image it makes may
+// be larger than `maxImageBytes`; Qt keeps that limit for the whole
+// process, so it is set before every read.
+void Prepare(QImageReader& reader, int64_t maxImageBytes)
 {
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false); // the preview turns the photo, as it does a JPEG
+    QImageReader::setAllocationLimit(int(std::min<int64_t>((maxImageBytes + kMiB - 1) / kMiB, kQtDecodeBudget / kMiB)));
 }
 
 } // namespace
@@ -142,15 +147,21 @@ std::unique_ptr<TQtImage> TQtImage::FromBytes(QByteArray bytes, TQtImageFormat f
     if (!QImageReader::supportedImageFormats().contains(name))
         throw EInvalidGraphic(KindName(format) + " images cannot be read: Qt's " + KindName(format) +
                               " reader is missing (the package qt6-image-formats-plugins has it)");
+    // Without its signature, Qt's GIF reader would decode the first frame
+    // just to see whether the data is a GIF; and the picture it makes may be
+    // larger than the header's size.
+    std::optional<QSize> gifCanvas;
+    if (format == TQtImageFormat::Gif && !(gifCanvas = GifCanvas(bytes)))
+        throw EInvalidGraphic(NotValid(format));
     QSize size;
     QImage::Format readFormat = QImage::Format_Invalid;
     {
         StoppableBuffer buffer(bytes, {});
         QImageReader reader(&buffer, name);
-        Prepare(reader);
+        Prepare(reader, kQtDecodeBudget / 2);
         if (!reader.canRead())
             throw EInvalidGraphic(NotValid(format));
-        size = reader.size();
+        size = gifCanvas ? *gifCanvas : reader.size();
         readFormat = reader.imageFormat();
     }
     if (!size.isValid() || size.isEmpty())
@@ -187,10 +198,9 @@ TDecodedPixels TQtImage::Decode(QSize, const TStopCheck& stop) const
     try {
         StoppableBuffer buffer(bytes_, stop);
         QImageReader reader(&buffer, FormatName(format_));
-        Prepare(reader);
-        // Whatever the header said, no image the reader makes may take
-        // more than half the budget.
-        reader.setAllocationLimit(int(kQtDecodeBudget / 2 / kMiB));
+        // Whatever the pixels turn out to be, no image the reader makes may
+        // take more than 16-bit RGBA samples of the size the header gave.
+        Prepare(reader, int64_t{width_} * height_ * 8 + kMiB);
         QImage image = reader.read();
         if (buffer.Stopped())
             return DecodeStopped();

@@ -42,7 +42,8 @@ public:
     // Reads the header. Throws EInvalidGraphic ("PNG image is not valid",
     // and so on) when Qt's reader of that format does not take it, or when
     // Qt lacks the reader. A photo too large to decode within the limits
-    // above still loads, with its size: its decode fails.
+    // above still loads, with its size: its decode fails. A GIF's size is
+    // that of the picture Qt's reader makes of it (gif_canvas.h).
     static std::unique_ptr<TQtImage> FromBytes(QByteArray bytes, TQtImageFormat format);
 
     // The header's size, turned upright by the orientation.

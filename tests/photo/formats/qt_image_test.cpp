@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "format_test_data.h"
+#include "gif_canvas.h"
 #include "jpeg_markers.h"
 #include "photo_files.h"
 #include "picture_errors.h"
@@ -357,4 +358,72 @@ TEST(QtImage, ADecodeStopsWhenTold)
     const TDecodedPixels whole = png->Decode(QSize(), [] { return false; });
     EXPECT_FALSE(whole.stopped);
     EXPECT_EQ(whole.pixels.size(), QSize(256, 256));
+}
+
+namespace {
+
+// A GIF of one frame of `frame` (its pixels cut or repeated as needed) whose
+// header declares a screen of `screen` and a frame of frameWidth x
+// frameHeight at `left`, `top`.
+QByteArray GifWithSizes(QSize screen, int left, int top, int frameWidth, int frameHeight)
+{
+    QByteArray gif = GifFile({QuadrantImage(16, 16)});
+    auto put16 = [&gif](qsizetype at, int value) {
+        gif[at] = char(value & 0xFF);
+        gif[at + 1] = char(value >> 8 & 0xFF);
+    };
+    put16(6, screen.width());
+    put16(8, screen.height());
+    const qsizetype descriptor = gif.indexOf(',') + 1;
+    put16(descriptor, left);
+    put16(descriptor + 2, top);
+    put16(descriptor + 4, frameWidth);
+    put16(descriptor + 6, frameHeight);
+    return gif;
+}
+
+} // namespace
+
+// Qt's GIF reader does not believe a logical screen far smaller than the
+// first frame, and makes the picture as large as the frame reaches: that is
+// the photo's size, and what its limits are checked against.
+TEST(GifCanvas, IsTheScreenUnlessTheFrameReachesFarBeyondIt)
+{
+    const struct {
+        const char* name;
+        QByteArray gif;
+        std::optional<QSize> canvas;
+    } cases[] = {
+        {"as written", GifFile({QuadrantImage(40, 30)}), QSize(40, 30)},
+        {"a frame inside its screen", GifWithSizes({640, 480}, 10, 20, 16, 16), QSize(640, 480)},
+        {"a frame beyond a small screen", GifWithSizes({100, 100}, 0, 0, 300, 300), QSize(100, 100)},
+        {"a screen ten times as wide as the frame", GifWithSizes({3000, 50}, 5, 0, 300, 16), QSize(3000, 50)},
+        {"a screen more than ten times as wide", GifWithSizes({3010, 50}, 5, 0, 300, 16), QSize(305, 50)},
+        {"a screen more than ten times as high", GifWithSizes({4, 5000}, 7, 0, 16, 300), QSize(4, 300)},
+        {"an empty screen", GifWithSizes({0, 0}, 65535, 65535, 65535, 65535), QSize(131070, 131070)},
+        {"no signature", GifFile({QuadrantImage()}).replace(0, 3, "JIF"), std::nullopt},
+        {"cut before the frame", GifFile({QuadrantImage()}).left(13 + 5), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GifCanvas(c.gif), c.canvas);
+    }
+}
+
+TEST(QtImage, AGifIsAsLargeAsThePictureQtMakesOfIt)
+{
+    // Each decode sets Qt's limit on images anew: an earlier, larger one
+    // leaves no room for this one.
+    const QImage photo = QuadrantImage();
+    FirstDraw(*TQtImage::FromBytes(QtPhotoFile(photo, "png"), TQtImageFormat::Png));
+
+    std::unique_ptr<TQtImage> wide = TQtImage::FromBytes(GifWithSizes({0, 16}, 0, 0, 16, 16), TQtImageFormat::Gif);
+    EXPECT_EQ(wide->Width(), 16);
+    EXPECT_EQ(FirstDraw(*wide).bitmap.size(), QSize(16, 16));
+
+    std::unique_ptr<TQtImage> huge =
+        TQtImage::FromBytes(GifWithSizes({0, 0}, 65535, 65535, 65535, 65535), TQtImageFormat::Gif);
+    EXPECT_EQ(huge->Width(), 131070);
+    EXPECT_EQ(huge->Height(), 131070);
+    EXPECT_EQ(FirstDraw(*huge).failure, "GIF image is too large to show (131070 x 131070 pixels)");
 }
