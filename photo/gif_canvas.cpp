@@ -13,9 +13,9 @@ constexpr uint8_t kColourTableFlag = 0x80;
 
 int LittleEndian16(const uint8_t* at) { return at[0] | at[1] << 8; }
 
-// Qt's rule: a screen ten times larger than the frame (and than 200
-// pixels) is not believed, and neither is an empty one; the picture then
-// reaches as far as the frame.
+// Qt's rule: a screen more than ten times as large as the frame (and than
+// 200 pixels) is not believed, and neither is an empty one; the picture
+// then reaches as far as the frame.
 int CanvasSide(int screen, int frameStart, int frameSide)
 {
     if (screen / 10 > std::max(frameSide, 200) || screen <= 0)

@@ -198,9 +198,12 @@ TDecodedPixels TQtImage::Decode(QSize, const TStopCheck& stop) const
     try {
         StoppableBuffer buffer(bytes_, stop);
         QImageReader reader(&buffer, FormatName(format_));
-        // Whatever the pixels turn out to be, no image the reader makes may
-        // take more than 16-bit RGBA samples of the size the header gave.
-        Prepare(reader, int64_t{width_} * height_ * 8 + kMiB);
+        // No image the reader makes may take more than the size the header
+        // gave holds: of 16-bit RGBA samples for PNG and TIFF, which may
+        // have them, of 8-bit ones for GIF and WebP, whose readers make
+        // 32-bit pictures (and a GIF's one of a size of their own rules).
+        const int64_t bytesPerPixel = format_ == TQtImageFormat::Png || format_ == TQtImageFormat::Tiff ? 8 : 4;
+        Prepare(reader, int64_t{width_} * height_ * bytesPerPixel + kMiB);
         QImage image = reader.read();
         if (buffer.Stopped())
             return DecodeStopped();

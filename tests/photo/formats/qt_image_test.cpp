@@ -426,4 +426,14 @@ TEST(QtImage, AGifIsAsLargeAsThePictureQtMakesOfIt)
     EXPECT_EQ(huge->Width(), 131070);
     EXPECT_EQ(huge->Height(), 131070);
     EXPECT_EQ(FirstDraw(*huge).failure, "GIF image is too large to show (131070 x 131070 pixels)");
+
+    // Where Qt's reader would make a larger picture than its rules seem to
+    // say (here the full height of the screen, of a frame of no height), the
+    // limit on its images holds it to the size shown.
+    std::unique_ptr<TQtImage> taller =
+        TQtImage::FromBytes(GifWithSizes({0, 37898}, 0, 26484, 1121, 0), TQtImageFormat::Gif);
+    EXPECT_EQ(taller->Height(), 26484);
+    const TFirstDraw draw = FirstDraw(*taller);
+    EXPECT_EQ(draw.failure, "GIF image is not valid");
+    EXPECT_EQ(draw.bitmap.size(), QSize(1, 1));
 }
