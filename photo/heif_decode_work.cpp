@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <optional>
@@ -11,7 +12,7 @@ namespace {
 
 using ItemId = uint32_t;
 
-uint32_t FourCc(const char (&name)[5])
+uint32_t FourCc(const char* name)
 {
     return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 | uint32_t(uint8_t(name[2])) << 8 |
            uint32_t(uint8_t(name[3]));
@@ -91,7 +92,7 @@ std::vector<Box> Boxes(const uint8_t* data, size_t size, bool* complete = nullpt
     return boxes;
 }
 
-const Box* Find(const std::vector<Box>& boxes, const char (&name)[5])
+const Box* Find(const std::vector<Box>& boxes, const char* name)
 {
     for (const Box& box : boxes)
         if (box.type == FourCc(name))
@@ -113,8 +114,27 @@ struct Extent {
 struct Location {
     int constructionMethod = 0;
     uint64_t baseOffset = 0;
-    std::vector<Extent> extents;
+    std::vector<Extent> extents;  // the first only
+    // All extents' lengths summed, and how many say "to the end" (0).
+    uint64_t lengths = 0;
+    uint64_t extentsToTheEnd = 0;
 };
+
+// An int64_t sum or product that stops at the largest value.
+int64_t SaturatedSum(int64_t a, int64_t b)
+{
+    return a > std::numeric_limits<int64_t>::max() - b ? std::numeric_limits<int64_t>::max() : a + b;
+}
+
+int64_t SaturatedProduct(int64_t a, int64_t b)
+{
+    return a != 0 && b > std::numeric_limits<int64_t>::max() / a ? std::numeric_limits<int64_t>::max() : a * b;
+}
+
+int64_t Saturated(uint64_t value)
+{
+    return int64_t(std::min<uint64_t>(value, uint64_t(std::numeric_limits<int64_t>::max())));
+}
 
 // What the decode needs of the meta box.
 struct Items {
@@ -124,6 +144,8 @@ struct Items {
     std::map<ItemId, Location> locations;
     const uint8_t* itemData = nullptr; // idat
     size_t itemDataSize = 0;
+    std::vector<Box> properties;                           // ipco's, from 1 on
+    std::map<ItemId, std::vector<size_t>> associations;    // ipma's
 };
 
 // A full box's version, after which its fields follow.
@@ -239,12 +261,83 @@ bool ReadLocations(const Box& box, Items& items)
                 return false;
             if (e == 0)
                 location.extents.push_back({*offset, *length});
+            constexpr uint64_t kLargest = uint64_t(std::numeric_limits<int64_t>::max());
+            location.lengths = std::min(location.lengths + std::min(*length, kLargest), kLargest);
+            location.extentsToTheEnd += *length == 0 ? 1 : 0;
         }
+        if (extentSize == 0)
+            location.extentsToTheEnd = *extents;
         // An item located twice may be read from either place.
         if (!items.locations.emplace(ItemId(*id), std::move(location)).second)
             return false;
     }
     return true;
+}
+
+// The item properties (ipco) and which items have which (ipma), as far as
+// they can be read: libheif judges them, and what is not known here only
+// leaves an item's size and turns unknown.
+void ReadProperties(const Box& box, Items& items)
+{
+    const std::vector<Box> boxes = Boxes(box.body, box.size);
+    const Box* container = Find(boxes, "ipco");
+    const Box* associations = Find(boxes, "ipma");
+    if (container == nullptr || associations == nullptr)
+        return;
+    items.properties = Boxes(container->body, container->size);
+    Reader reader(associations->body, associations->size);
+    const std::optional<uint64_t> versionAndFlags = reader.Number(4);
+    const std::optional<uint64_t> count = reader.Number(4);
+    if (!versionAndFlags || !count)
+        return;
+    const size_t idSize = (*versionAndFlags >> 24) < 1 ? 2 : 4;
+    const bool wideIndices = (*versionAndFlags & 1) != 0;
+    for (uint64_t i = 0; i < *count; ++i) {
+        const std::optional<uint64_t> id = reader.Number(idSize);
+        const std::optional<uint64_t> associated = reader.Number(1);
+        if (!id || !associated)
+            return;
+        std::vector<size_t> indices;
+        for (uint64_t a = 0; a < *associated; ++a) {
+            const std::optional<uint64_t> entry = reader.Number(wideIndices ? 2 : 1);
+            if (!entry)
+                return;
+            indices.push_back(size_t(*entry & (wideIndices ? 0x7FFF : 0x7F)));
+        }
+        // The first association of an item is the one kept.
+        items.associations.emplace(ItemId(*id), std::move(indices));
+    }
+}
+
+// The properties of `id` of these types, in their order.
+std::vector<const Box*> PropertiesOf(const Items& items, ItemId id, std::initializer_list<const char*> types)
+{
+    std::vector<const Box*> found;
+    const auto associated = items.associations.find(id);
+    if (associated == items.associations.end())
+        return found;
+    for (size_t index : associated->second) {
+        if (index == 0 || index > items.properties.size())
+            continue;
+        const Box& property = items.properties[index - 1];
+        for (const char* type : types)
+            if (property.type == FourCc(type))
+                found.push_back(&property);
+    }
+    return found;
+}
+
+// The pixels an item's size property (ispe) declares, if it has one.
+std::optional<int64_t> DeclaredPixels(const Items& items, ItemId id)
+{
+    for (const Box* size : PropertiesOf(items, id, {"ispe"})) {
+        Reader reader(size->body, size->size);
+        const std::optional<uint64_t> width = reader.Skip(4) ? reader.Number(4) : std::nullopt;
+        const std::optional<uint64_t> height = reader.Number(4);
+        if (width && height)
+            return Saturated(*width * *height); // two 32-bit numbers
+    }
+    return std::nullopt;
 }
 
 std::optional<Items> ReadItems(const QByteArray& file)
@@ -276,6 +369,8 @@ std::optional<Items> ReadItems(const QByteArray& file)
         items.itemData = itemData->body;
         items.itemDataSize = itemData->size;
     }
+    if (const Box* properties = Find(boxes, "iprp"))
+        ReadProperties(*properties, items);
     return items;
 }
 
@@ -325,6 +420,20 @@ std::optional<int64_t> CanvasPixels(const std::vector<uint8_t>& data, size_t siz
     return int64_t(std::min<uint64_t>(*width * *height, uint64_t(std::numeric_limits<int64_t>::max())));
 }
 
+// What decoding an item takes.
+struct Work {
+    int64_t codedImages = 0;
+    int64_t codedPixels = 0;
+    int64_t codedBytes = 0;
+
+    void Add(const Work& more)
+    {
+        codedImages = std::min(codedImages + more.codedImages, kMaxHeifCountedImages + 1);
+        codedPixels = SaturatedSum(codedPixels, more.codedPixels);
+        codedBytes = SaturatedSum(codedBytes, more.codedBytes);
+    }
+};
+
 class WorkCounter {
 public:
     WorkCounter(const QByteArray& file, const Items& items) : file_(file), items_(items)
@@ -334,9 +443,9 @@ public:
                 sources_[reference.from].push_back(&reference.to);
     }
 
-    // The coded images decoding `id` takes; none when it cannot be followed.
-    // Each item is counted once, however often it is named.
-    std::optional<int64_t> CodedImages(ItemId id, int depth)
+    // The work decoding `id` takes; none when it cannot be followed. Each
+    // item is followed once, however often it is named.
+    std::optional<Work> Of(ItemId id, int depth)
     {
         if (const auto counted = counted_.find(id); counted != counted_.end())
             return counted->second;
@@ -346,9 +455,11 @@ public:
         if (type == items_.types.end())
             return std::nullopt;
         const bool grid = type->second == FourCc("grid"), overlay = type->second == FourCc("iovl");
-        int64_t count = 0;
+        Work work;
         if (type->second == FourCc("hvc1") || type->second == FourCc("av01")) {
-            count = 1;
+            work.codedImages = 1;
+            work.codedPixels = DeclaredPixels(items_, id).value_or(0);
+            work.codedBytes = CodedBytes(id);
         } else if (!grid && !overlay && type->second != FourCc("iden")) {
             // Not an image libheif decodes: it asserts on an identity of
             // one, which would end the program.
@@ -365,49 +476,76 @@ public:
             if (sources != sources_.end())
                 for (const std::vector<ItemId>* list : sources->second)
                     for (ItemId source : *list) {
-                        const std::optional<int64_t> images = CodedImages(source, depth + 1);
-                        if (!images)
+                        const std::optional<Work> more = Of(source, depth + 1);
+                        if (!more)
                             return std::nullopt;
-                        count = std::min(count + *images, kMaxHeifCountedImages + 1);
+                        work.Add(*more);
                     }
         }
-        counted_.emplace(id, count);
-        return count;
+        counted_.emplace(id, work);
+        return work;
     }
 
     int64_t LargestCanvas() const { return largestCanvas_; }
 
 private:
+    // The bytes of a coded image's data, in all its extents.
+    int64_t CodedBytes(ItemId id) const
+    {
+        const auto found = items_.locations.find(id);
+        if (found == items_.locations.end())
+            return 0;
+        const Location& location = found->second;
+        const int64_t source = location.constructionMethod == 1 ? int64_t(items_.itemDataSize) : file_.size();
+        return SaturatedSum(Saturated(location.lengths), SaturatedProduct(Saturated(location.extentsToTheEnd), source));
+    }
+
     const QByteArray& file_;
     const Items& items_;
     std::map<ItemId, std::vector<const std::vector<ItemId>*>> sources_; // each derived image's dimg lists
-    std::map<ItemId, int64_t> counted_;
+    std::map<ItemId, Work> counted_;
     int64_t largestCanvas_ = 0;
 };
 
 } // namespace
 
-THeifDecodeWork HeifDecodeWork(const QByteArray& file)
+THeifDecodeWork HeifDecodeWork(const QByteArray& file, std::optional<uint32_t> item)
 {
     THeifDecodeWork work;
     const std::optional<Items> items = ReadItems(file);
     if (!items)
         return work;
+    const ItemId decoded = item.value_or(items->primary);
     WorkCounter counter(file, *items);
-    std::optional<int64_t> images = counter.CodedImages(items->primary, 0);
-    if (!images)
+    std::optional<Work> total = counter.Of(decoded, 0);
+    if (!total)
         return work;
+    // Its alpha and depth images are decoded with it.
     for (const Reference& reference : items->references) {
         if (reference.type != FourCc("auxl") ||
-            std::find(reference.to.begin(), reference.to.end(), items->primary) == reference.to.end())
+            std::find(reference.to.begin(), reference.to.end(), decoded) == reference.to.end())
             continue;
-        const std::optional<int64_t> auxiliary = counter.CodedImages(reference.from, 0);
+        const std::optional<Work> auxiliary = counter.Of(reference.from, 0);
         if (!auxiliary)
             return work;
-        *images = std::min(*images + *auxiliary, kMaxHeifCountedImages + 1);
+        total->Add(*auxiliary);
     }
     work.readable = true;
-    work.codedImages = *images;
+    work.codedImages = total->codedImages;
+    work.codedPixels = total->codedPixels;
+    work.codedBytes = total->codedBytes;
     work.largestCanvasPixels = counter.LargestCanvas();
     return work;
+}
+
+bool HeifItemsTurnAlike(const QByteArray& file, uint32_t a, uint32_t b)
+{
+    const std::optional<Items> items = ReadItems(file);
+    if (!items)
+        return false;
+    const std::initializer_list<const char*> turns = {"irot", "imir"};
+    const std::vector<const Box*> first = PropertiesOf(*items, a, turns), second = PropertiesOf(*items, b, turns);
+    return std::equal(first.begin(), first.end(), second.begin(), second.end(), [](const Box* x, const Box* y) {
+        return x->type == y->type && x->size == y->size && std::memcmp(x->body, y->body, x->size) == 0;
+    });
 }

@@ -3,6 +3,7 @@
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <utility>
@@ -69,13 +70,20 @@ Handle PrimaryImage(heif_context* context)
     return Handle(handle, heif_image_handle_release);
 }
 
-// The pixels of the primary image, decoded on the decode's own thread from
-// the bytes it owns.
-TDecodedPixels DecodePixels(const QByteArray& bytes, const std::string& kind, const std::string& tooLarge)
+// The pixels of the primary image, or of its thumbnail `thumbnail` (not 0),
+// decoded on the decode's own thread from the bytes it owns.
+TDecodedPixels DecodePixels(const QByteArray& bytes, uint32_t thumbnail, const std::string& kind,
+                            const std::string& tooLarge)
 {
     heif_error read{heif_error_Ok, heif_suberror_Unspecified, nullptr};
     const Context context = ReadContext(bytes, read);
-    const Handle handle = read.code == heif_error_Ok ? PrimaryImage(context.get()) : Handle(nullptr, nullptr);
+    Handle handle = read.code == heif_error_Ok ? PrimaryImage(context.get()) : Handle(nullptr, nullptr);
+    if (handle && thumbnail != 0) {
+        heif_image_handle* small = nullptr;
+        if (heif_image_handle_get_thumbnail(handle.get(), thumbnail, &small).code != heif_error_Ok)
+            small = nullptr;
+        handle = Handle(small, heif_image_handle_release);
+    }
     if (!handle)
         return DecodeFailure(kind + " image is not valid");
 
@@ -114,12 +122,20 @@ TDecodedPixels DecodePixels(const QByteArray& bytes, const std::string& kind, co
 }
 
 // The same, never throwing: libheif is C++ inside, and memory that runs out
-// may come through as bad_alloc.
-TDecodedPixels DecodeOnItsThread(const QByteArray& bytes, const std::string& kind,
+// may come through as bad_alloc. A thumbnail that cannot be decoded gives
+// way to the photo itself.
+TDecodedPixels DecodeOnItsThread(const QByteArray& bytes, uint32_t thumbnail, const std::string& kind,
                                  const std::string& tooLarge) noexcept
 {
     try {
-        return DecodePixels(bytes, kind, tooLarge);
+        if (thumbnail != 0) {
+            TDecodedPixels small = DecodePixels(bytes, thumbnail, kind, tooLarge);
+            if (!small.failure) {
+                small.largest = false;
+                return small;
+            }
+        }
+        return DecodePixels(bytes, 0, kind, tooLarge);
     } catch (const std::bad_alloc&) {
         return DecodeFailure(tooLarge);
     } catch (...) {
@@ -128,6 +144,13 @@ TDecodedPixels DecodeOnItsThread(const QByteArray& bytes, const std::string& kin
 }
 
 }  // namespace
+
+double HeifDecodeSeconds(const THeifDecodeWork& work, int64_t pixels)
+{
+    return kHeifSecondsPerPixel * double(std::max(work.codedPixels, pixels)) +
+           kHeifSecondsPerCodedByte * double(work.codedBytes) +
+           kHeifSecondsPerCodedImage * double(work.codedImages);
+}
 
 int64_t HeifDecodeBytes(int64_t width, int64_t height, int64_t largestCanvasPixels, int bitsPerSample,
                         int64_t fileBytes)
@@ -172,26 +195,77 @@ std::unique_ptr<THeifImage> THeifImage::FromBytes(const QByteArray& bytes, const
 
     const THeifDecodeWork work = HeifDecodeWork(bytes);
     const int bitsPerSample = std::max(heif_image_handle_get_luma_bits_per_pixel(handle.get()), 8);
-    if (!work.readable)
+    const int64_t pixels = int64_t{width} * height;
+    image->decodeSeconds_ = HeifDecodeSeconds(work, pixels);
+    if (!work.readable) {
         image->refused_ = notValid;
-    else if (int64_t{width} * height > kMaxHeifPixels || work.largestCanvasPixels > kMaxHeifPixels ||
-             work.codedImages > kMaxHeifCodedImages ||
-             HeifDecodeBytes(width, height, work.largestCanvasPixels, bitsPerSample, bytes.size()) >
-                 kHeifDecodeBudget)
+        return image;
+    }
+    if (pixels > kMaxHeifPixels || work.largestCanvasPixels > kMaxHeifPixels ||
+        work.codedImages > kMaxHeifCodedImages ||
+        HeifDecodeBytes(width, height, work.largestCanvasPixels, bitsPerSample, bytes.size()) > kHeifDecodeBudget) {
         image->refused_ = TooLarge(kind, width, height);
+        return image;
+    }
+    if (image->decodeSeconds_ > kMaxHeifDecodeSeconds) {
+        // The coded data counts as often as a grid names it, so the file's
+        // own size would not explain the refusal.
+        image->refused_ = kind + " image takes too long to decode (" + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels)";
+        return image;
+    }
+
+    // Thumbnails of the photo's proportions (to a pixel) that libheif turns
+    // as it turns the photo, and that cost less to decode.
+    heif_item_id primary = 0;
+    const int count = heif_image_handle_get_number_of_thumbnails(handle.get());
+    if (count > 0 && heif_context_get_primary_image_ID(context.get(), &primary).code == heif_error_Ok) {
+        std::vector<heif_item_id> ids(static_cast<size_t>(count));
+        ids.resize(size_t(heif_image_handle_get_list_of_thumbnail_IDs(handle.get(), ids.data(), count)));
+        for (const heif_item_id id : ids) {
+            heif_image_handle* small = nullptr;
+            if (heif_image_handle_get_thumbnail(handle.get(), id, &small).code != heif_error_Ok)
+                continue;
+            const Handle owned(small, heif_image_handle_release);
+            const int64_t w = heif_image_handle_get_width(small), h = heif_image_handle_get_height(small);
+            const THeifDecodeWork thumbnailWork = HeifDecodeWork(bytes, id);
+            if (w <= 0 || h <= 0 || w >= width || h >= height ||
+                std::abs(w * height - h * width) > std::max(width, height) || !thumbnailWork.readable ||
+                thumbnailWork.codedImages > kMaxHeifCodedImages ||
+                HeifDecodeSeconds(thumbnailWork, w * h) > image->decodeSeconds_ ||
+                !HeifItemsTurnAlike(bytes, primary, id))
+                continue;
+            image->thumbnails_.push_back({id, QSize(int(w), int(h))});
+        }
+        std::sort(image->thumbnails_.begin(), image->thumbnails_.end(), [](const Thumbnail& a, const Thumbnail& b) {
+            return a.size.width() < b.size.width();
+        });
+    }
     return image;
 }
 
-TDecodedPixels THeifImage::Decode(const QByteArray& bytes, QSize, TDecodeStop& stop) const
+double THeifImage::DecodeProcessorSeconds() const
+{
+    // A thumbnail that fails gives way to the photo, which may then cost
+    // what the photo does.
+    return std::max(kDecodeProcessorSeconds, kHeifTimeOverEstimate * decodeSeconds_);
+}
+
+TDecodedPixels THeifImage::Decode(const QByteArray& bytes, QSize wanted, TDecodeStop& stop) const
 {
     if (stop.Now())
         return stop.Requested() ? DecodeStopped() : DecodeFailure(kind_ + " image takes too long to decode");
     if (!refused_.empty())
         return DecodeFailure(refused_);
-    if (!running_) {
+    uint32_t item = 0;
+    for (const Thumbnail& thumbnail : thumbnails_)
+        if (item == 0 && thumbnail.size.width() >= wanted.width() && thumbnail.size.height() >= wanted.height())
+            item = thumbnail.item;
+    if (!running_ || runningItem_ != item) {
         const std::string kind = kind_, tooLarge = TooLarge(kind_, width_, height_);
         running_ = std::make_unique<TDecodeThread>(
-            [bytes, kind, tooLarge] { return DecodeOnItsThread(bytes, kind, tooLarge); });
+            [bytes, item, kind, tooLarge] { return DecodeOnItsThread(bytes, item, kind, tooLarge); });
+        runningItem_ = item;
     }
     std::optional<TDecodedPixels> result = running_->Wait(stop);
     if (!result) {

@@ -497,19 +497,36 @@ QByteArray GifFile(const QList<QImage>& frames)
     return gif + char(0x3B);
 }
 
-QByteArray HeifPhotoFile(const QImage& image, THeifCodec codec, int ownOrientation, const QByteArray& exif,
-                         const QByteArray& iccProfile, int quality, bool quickly)
+namespace {
+
+using HeifImage = std::unique_ptr<heif_image, void (*)(const heif_image*)>;
+
+// libheif's 8-bit RGB copy of `image`.
+HeifImage HeifRgbImage(const QImage& image)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     heif_image* raw = nullptr;
     Check(heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &raw),
           "heif_image_create");
-    const std::unique_ptr<heif_image, void (*)(const heif_image*)> picture(raw, heif_image_release);
+    HeifImage picture(raw, heif_image_release);
     Check(heif_image_add_plane(raw, heif_channel_interleaved, rgb.width(), rgb.height(), 8), "heif_image_add_plane");
     int stride = 0;
     uint8_t* plane = heif_image_get_plane(raw, heif_channel_interleaved, &stride);
     for (int y = 0; y < rgb.height(); ++y)
         std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+    return picture;
+}
+
+struct HeifThumbnail {
+    const QImage* image;
+    int side;
+};
+
+QByteArray EncodeHeif(const QImage& image, THeifCodec codec, int ownOrientation, const QByteArray& exif,
+                      const QByteArray& iccProfile, int quality, bool quickly, const HeifThumbnail* thumbnail)
+{
+    const HeifImage picture = HeifRgbImage(image);
+    heif_image* const raw = picture.get();
     if (!iccProfile.isEmpty())
         Check(heif_image_set_raw_color_profile(raw, "prof", iccProfile.constData(), size_t(iccProfile.size())),
               "heif_image_set_raw_color_profile");
@@ -534,12 +551,37 @@ QByteArray HeifPhotoFile(const QImage& image, THeifCodec codec, int ownOrientati
     Check(heif_context_encode_image(context.get(), raw, encoder.get(), options.get(), &rawHandle), "encode");
     const std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> handle(rawHandle,
                                                                                         heif_image_handle_release);
+    if (thumbnail != nullptr) {
+        const HeifImage small = HeifRgbImage(*thumbnail->image);
+        heif_image_handle* thumbnailHandle = nullptr;
+        Check(heif_context_encode_thumbnail(context.get(), small.get(), handle.get(), encoder.get(), options.get(),
+                                            thumbnail->side, &thumbnailHandle),
+              "thumbnail");
+        if (thumbnailHandle == nullptr)
+            throw std::runtime_error("libheif made no thumbnail");
+        heif_image_handle_release(thumbnailHandle);
+    }
     if (!exif.isEmpty())
         Check(heif_context_add_exif_metadata(context.get(), handle.get(), exif.constData(), int(exif.size())), "exif");
     QByteArray file;
     heif_writer writer{1, WriteToByteArray};
     Check(heif_context_write(context.get(), &writer, &file), "write");
     return file;
+}
+
+} // namespace
+
+QByteArray HeifPhotoFile(const QImage& image, THeifCodec codec, int ownOrientation, const QByteArray& exif,
+                         const QByteArray& iccProfile, int quality, bool quickly)
+{
+    return EncodeHeif(image, codec, ownOrientation, exif, iccProfile, quality, quickly, nullptr);
+}
+
+QByteArray HeifPhotoFileWithThumbnail(const QImage& image, const QImage& thumbnail, int thumbnailSide,
+                                      int ownOrientation)
+{
+    const HeifThumbnail small{&thumbnail, thumbnailSide};
+    return EncodeHeif(image, THeifCodec::Hevc, ownOrientation, {}, {}, 90, false, &small);
 }
 
 QByteArray HeifGridFile(const QByteArray& singleImageFile, int rows, int columns, uint32_t canvasWidth,

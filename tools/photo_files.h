@@ -52,6 +52,12 @@ QByteArray HeifPhotoFile(const QImage& image, THeifCodec codec, int ownOrientati
                          const QByteArray& exif = {}, const QByteArray& iccProfile = {}, int quality = 90,
                          bool quickly = false);
 
+// A HEIF (HEVC) of `image` as HeifPhotoFile makes it, with an embedded
+// thumbnail made from `thumbnail` (which may show something else), scaled
+// to fit `thumbnailSide` both ways, and turned as the photo is.
+QByteArray HeifPhotoFileWithThumbnail(const QImage& image, const QImage& thumbnail, int thumbnailSide,
+                                      int ownOrientation = 1);
+
 // A HEIF whose primary image is a grid of rows x columns tiles, every one
 // the single coded image of `singleImageFile` (as HeifPhotoFile makes it),
 // on a canvas its grid item declares to be canvasWidth x canvasHeight.

@@ -29,6 +29,23 @@ const QByteArray& Tile()
     return file;
 }
 
+// 512 x 512 pixels of noise at the highest quality: the dearest coded data
+// there is, per pixel.
+const QByteArray& DenseTile()
+{
+    static const QByteArray file = [] {
+        QImage noise(512, 512, QImage::Format_RGB32);
+        uint32_t state = 12345;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                noise.setPixel(x, y, 0xFF000000u | (state >> 8));
+            }
+        return HeifPhotoFile(noise, THeifCodec::Hevc, 1, {}, {}, 100);
+    }();
+    return file;
+}
+
 QByteArray BigEndian(uint32_t value, int size)
 {
     QByteArray bytes;
@@ -237,11 +254,18 @@ TEST(HeifDecodeWork, CountsEveryCodedImageOnce)
     EXPECT_TRUE(single.readable);
     EXPECT_EQ(single.codedImages, 1);
     EXPECT_EQ(single.largestCanvasPixels, 0);
+    EXPECT_EQ(single.codedPixels, 64 * 32);
+    EXPECT_GT(single.codedBytes, 0);
+    EXPECT_LT(single.codedBytes, Heic().size());
 
     const THeifDecodeWork grid = HeifDecodeWork(HeifGridFile(Tile(), 3, 5, 320, 192));
     EXPECT_TRUE(grid.readable);
     EXPECT_EQ(grid.codedImages, 15);
     EXPECT_EQ(grid.largestCanvasPixels, 320 * 192);
+    // The one tile is decoded for every place the grid names it.
+    const THeifDecodeWork tile = HeifDecodeWork(Tile());
+    EXPECT_EQ(grid.codedPixels, 15 * 64 * 64);
+    EXPECT_EQ(grid.codedBytes, 15 * tile.codedBytes);
 
     const THeifDecodeWork wide = HeifDecodeWork(HeifGridFile(Tile(), 1, 1, 70000, 3));
     EXPECT_EQ(wide.largestCanvasPixels, 210000); // 32-bit sizes
@@ -289,5 +313,54 @@ TEST(HeifDecodeWork, FollowsOnlyWhatLibheifReadsAlike)
         if (c.readable) {
             EXPECT_EQ(work.codedImages, 1);
         }
+    }
+}
+
+// A decode is estimated from its coded pixels and bytes before it starts:
+// a grid that names dense coded data as often as a photo has tiles costs
+// more than any photo, while the same data in a photo's grid still shows.
+TEST(HeifImage, ADecodeDearerThanAnyPhotoIsRefusedBeforeItStarts)
+{
+    const THeifDecodeWork tile = HeifDecodeWork(DenseTile());
+    ASSERT_GT(tile.codedBytes, 150000) << "noise that HEVC codes densely";
+
+    std::unique_ptr<TPicture> dear = HeifPicture(HeifGridFile(DenseTile(), 16, 8, 4096, 8192), "HEIF");
+    EXPECT_EQ(dear->Width(), 4096);
+    EXPECT_EQ(dear->Height(), 8192);
+    const TFirstDraw refused = FirstDraw(*dear);
+    EXPECT_EQ(refused.failure, "HEIF image takes too long to decode (4096 x 8192 pixels)");
+    EXPECT_EQ(refused.bitmap.size(), QSize(1, 1));
+
+    std::unique_ptr<TPicture> photo = HeifPicture(HeifGridFile(DenseTile(), 2, 2, 1024, 1024), "HEIF");
+    const TFirstDraw shown = FirstDraw(*photo);
+    EXPECT_EQ(shown.failure, "");
+    EXPECT_EQ(shown.bitmap.size(), QSize(1024, 1024));
+}
+
+// A thumbnail that covers the size wanted is decoded in place of the photo,
+// turned as the photo is; a larger size decodes the photo itself. The
+// thumbnail here shows a plain colour, so that which was decoded can be seen.
+TEST(HeifImage, AThumbnailCoveringTheWantedSizeIsDecodedInstead)
+{
+    QImage plain(128, 64, QImage::Format_RGB32);
+    plain.fill(qRgb(200, 0, 200));
+    for (const int orientation : {1, 6}) {
+        SCOPED_TRACE(orientation);
+        const bool turned = orientation == 6;
+        std::unique_ptr<TPicture> picture =
+            HeifPicture(HeifPhotoFileWithThumbnail(QuadrantImage(256, 128), plain, 32, orientation), "HEIF");
+        const QSize upright = turned ? QSize(128, 256) : QSize(256, 128);
+        ASSERT_EQ(QSize(picture->Width(), picture->Height()), upright);
+
+        const QImage small = picture->Decoded(turned ? QSize(8, 16) : QSize(16, 8));
+        EXPECT_LT(small.width(), upright.width());
+        EXPECT_EQ(small.width() > small.height(), !turned) << "turned as the photo";
+        EXPECT_EQ(QColor(small.pixel(small.width() / 2, small.height() / 2)).rgb() & 0xF0F0F0, 0xC000C0u);
+        EXPECT_GT(picture->BytesKept(), 0) << "the photo may still be wanted";
+
+        const QImage& whole = picture->Decoded(upright);
+        EXPECT_EQ(whole.size(), upright);
+        EXPECT_TRUE(CornersAre(whole, kShownQuadrants[orientation - 1], 24));
+        EXPECT_EQ(picture->BytesKept(), 0);
     }
 }
