@@ -9,6 +9,7 @@
 #include "heif_image.h"
 #include "jpeg_markers.h"
 #include "photo_files.h"
+#include "photo_like_image.h"
 #include "picture_errors.h"
 
 namespace {
@@ -33,16 +34,7 @@ const QByteArray& Tile()
 // there is, per pixel.
 const QByteArray& DenseTile()
 {
-    static const QByteArray file = [] {
-        QImage noise(512, 512, QImage::Format_RGB32);
-        uint32_t state = 12345;
-        for (int y = 0; y < noise.height(); ++y)
-            for (int x = 0; x < noise.width(); ++x) {
-                state = state * 1664525u + 1013904223u;
-                noise.setPixel(x, y, 0xFF000000u | (state >> 8));
-            }
-        return HeifPhotoFile(noise, THeifCodec::Hevc, 1, {}, {}, 100);
-    }();
+    static const QByteArray file = HeifPhotoFile(NoiseImage(512, 512), THeifCodec::Hevc, 1, {}, {}, 100);
     return file;
 }
 
