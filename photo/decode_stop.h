@@ -3,7 +3,7 @@
 // to end, or when the decode has used its processor time. The counted limits
 // of each reader (jpeg_image.h) refuse what a file promises before the work
 // starts; the processor time is the last bound, for any work they miss.
-#include <ctime>
+#include <cstdint>
 #include <functional>
 
 // Twice what the counted limits let the dearest file cost, about a second,
@@ -30,6 +30,6 @@ private:
     enum class Reason { None, Requested, OutOfTime };
 
     std::function<bool()> requested_;
-    std::clock_t deadline_;  // in std::clock's processor time; -1: none
+    int64_t deadline_;  // in microseconds of the program's time at work; -1: none
     Reason reason_ = Reason::None;
 };

@@ -52,9 +52,12 @@ bool TwoPlainUsersAvailable()
 TPlainUserChild::TPlainUserChild(const std::function<bool()>& work, const std::optional<TUserIdentity>& identity)
 {
     const TUserIdentity who = identity.value_or(TUserIdentity{PlainUser(), PlainGroup(), {}});
+    // Root acting as itself stays as it is: a sandbox may deny even root the
+    // change of its groups.
+    const bool asItself = who.user == geteuid() && who.group == getegid() && who.otherGroups.empty();
     pid_ = fork();
     if (pid_ == 0) {
-        if (geteuid() == 0 &&
+        if (geteuid() == 0 && !asItself &&
             (setgroups(who.otherGroups.size(), who.otherGroups.data()) != 0 || setgid(who.group) != 0 ||
              setuid(who.user) != 0))
             _exit(2);
