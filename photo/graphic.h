@@ -51,4 +51,9 @@ public:
     // it says so, as stopped or, out of processor time, as a damaged file.
     // Never throws for what the file holds: failures come in the result.
     virtual TDecodedPixels Decode(const QByteArray& bytes, QSize wanted, TDecodeStop& stop) const = 0;
+
+    // The processor time a decode may take before it counts as a damaged
+    // file: the usual bound, or what a reader that refuses dearer files
+    // before they start estimates for this one.
+    virtual double DecodeProcessorSeconds() const { return kDecodeProcessorSeconds; }
 };

@@ -28,3 +28,7 @@ constexpr bool SwapsSides(TPhotoOrientation orientation)
 // anything else than a value from 1 to 8 there, gives AsStored: the photo is
 // then shown as its pixels lie, which is never an error.
 TPhotoOrientation ExifOrientation(const uint8_t* payload, size_t size);
+
+// The same for the TIFF structure alone, as PNG's eXIf and WebP's EXIF chunks
+// hold it, or for a whole TIFF file (`wholeFile`, which may be a BigTIFF).
+TPhotoOrientation TiffOrientation(const uint8_t* tiff, size_t size, bool wholeFile = false);

@@ -25,7 +25,7 @@ bool TPicture::Covers(QSize wanted) const
 
 void TPicture::Decode(QSize wanted, const std::function<bool()>& stopRequested)
 {
-    TDecodeStop stop(stopRequested);
+    TDecodeStop stop(stopRequested, reader_->DecodeProcessorSeconds());
     TDecodedPixels result = reader_->Decode(bytes_, wanted, stop);
     if (result.stopped)
         return;

@@ -1,37 +1,21 @@
 #include "picture_file.h"
 
 #include <QByteArray>
-#include <cctype>
+#include <optional>
 #include <new>
 #include <utility>
 
 #include "bitmap_image.h"
+#include "heif_image.h"
 #include "icon_image.h"
 #include "jpeg_image.h"
 #include "metafile_image.h"
 #include "picture_errors.h"
+#include "picture_extensions.h"
+#include "qt_image.h"
 #include "whole_file.h"
 
 namespace {
-
-enum class PictureKind { Jpeg, Bitmap, Icon, Metafile };
-
-struct KnownExtension {
-    const char* extension;
-    PictureKind kind;
-};
-
-constexpr KnownExtension kKnownExtensions[] = {
-    {"jpg", PictureKind::Jpeg},  {"jpeg", PictureKind::Jpeg},    {"bmp", PictureKind::Bitmap},
-    {"ico", PictureKind::Icon},  {"wmf", PictureKind::Metafile}, {"emf", PictureKind::Metafile},
-};
-
-std::string LowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The whole file, or the failure of the load that the user reads.
 QByteArray ReadPictureBytes(const std::string& path)
@@ -58,28 +42,34 @@ std::string PictureFileExtension(std::string_view path)
     return std::string(path.substr(dot + 1));
 }
 
+std::unique_ptr<TPicture> PictureFromBytes(QByteArray bytes, TPictureKind kind)
+{
+    std::unique_ptr<TGraphic> reader;
+    switch (kind) {
+    case TPictureKind::Jpeg: reader = TJPEGImage::FromBytes(bytes); break;
+    case TPictureKind::Bitmap: reader = TBitmapImage::FromBytes(bytes); break;
+    case TPictureKind::Icon: reader = TIconImage::FromBytes(bytes); break;
+    case TPictureKind::Metafile: reader = TMetafileImage::FromBytes(bytes); break;
+    case TPictureKind::Png: reader = TQtImage::FromBytes(bytes, TQtImageFormat::Png); break;
+    case TPictureKind::Gif: reader = TQtImage::FromBytes(bytes, TQtImageFormat::Gif); break;
+    case TPictureKind::WebP: reader = TQtImage::FromBytes(bytes, TQtImageFormat::WebP); break;
+    case TPictureKind::Tiff: reader = TQtImage::FromBytes(bytes, TQtImageFormat::Tiff); break;
+    case TPictureKind::Heif:
+    case TPictureKind::Avif: reader = THeifImage::FromBytes(bytes, PictureKindName(kind)); break;
+    }
+    return std::make_unique<TPicture>(std::move(bytes), std::move(reader));
+}
+
 std::unique_ptr<TPicture> LoadPictureFile(const std::string& path)
 {
     const std::string extension = PictureFileExtension(path);
-    const std::string lowered = LowerCase(extension);
-    const KnownExtension* known = nullptr;
-    for (const KnownExtension& candidate : kKnownExtensions)
-        if (lowered == candidate.extension)
-            known = &candidate;
-    if (known == nullptr)
+    const std::optional<TPictureKind> kind = PictureKindOf(extension);
+    if (!kind)
         throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
 
     // Qt's containers throw std::bad_alloc as well when they cannot grow.
     try {
-        QByteArray bytes = ReadPictureBytes(path);
-        std::unique_ptr<TGraphic> reader;
-        switch (known->kind) {
-        case PictureKind::Jpeg: reader = TJPEGImage::FromBytes(bytes); break;
-        case PictureKind::Bitmap: reader = TBitmapImage::FromBytes(bytes); break;
-        case PictureKind::Icon: reader = TIconImage::FromBytes(bytes); break;
-        case PictureKind::Metafile: reader = TMetafileImage::FromBytes(bytes); break;
-        }
-        return std::make_unique<TPicture>(std::move(bytes), std::move(reader));
+        return PictureFromBytes(ReadPictureBytes(path), *kind);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("Out of memory while loading " + path);
     }

@@ -13,6 +13,7 @@
 #include "cutting_sheet_printing.h"
 #include "jpeg_image.h"
 #include "measure_names.h"
+#include "picture_extensions.h"
 #include "sample_photo.h"
 
 namespace {
@@ -26,6 +27,16 @@ constexpr char kUsageLines[][100] = {
     "Og det er det! God fornøjelse.",
     "Sluk dette ved at trykke på knappen igen.",
 };
+
+// "jpeg" first, which the dialog shows on opening, then every extension a
+// reader takes.
+QString PhotoDialogFilter()
+{
+    QStringList patterns;
+    for (const TPictureExtension& known : kPictureExtensions)
+        patterns << QStringLiteral("*.") + QLatin1String(known.extension);
+    return QStringLiteral("jpeg|*.jpg|Alle billeder|") + patterns.join(QLatin1Char(';'));
+}
 
 template <typename Control>
 Control* Place(Control* control, int left, int top, int width, int height)
@@ -127,7 +138,7 @@ CommandButtons CreateControls(TMainWindow& form)
     buttons.choosePhoto = Place(new TButton(client, QStringLiteral("Nyt billede")), 112, 16, 75, 25);
 
     form.photoDialog = new TOpenDialog(form.Window());
-    form.photoDialog->Filter = QStringLiteral("jpeg|*.jpg");
+    form.photoDialog->Filter = PhotoDialogFilter();
 
     auto* photoBox = Place(new TGroupBox(client, QStringLiteral("Fotostørrelse px.")), 32, 136, 153, 73);
     form.photoWidthEdit = MakeEdit(photoBox->Client(), 25, 24, QStringLiteral("FWidth"), QStringLiteral("Foto bredde px"));

@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include "jpeg_test_data.h"
+#include "photo_files.h"
+#include "photo_like_image.h"
 #include "process_watch.h"
 #include "program_run.h"
 #include "scratch_folder.h"
@@ -211,37 +213,50 @@ long ChildTicks()
 // A termination signal while the stored photo is decoded ends the decode
 // at once, as the decode asks for requests as it goes: the settings are
 // written, the exit code is 0, and after the signal the program spends a
-// small part of what the rest of the decode would take. The photo is a few
+// small part of what the rest of the decode would take. The JPEG is a few
 // hundred bytes declaring 65500 x 65500 pixels, which cost libjpeg about a
-// second even at the preview's scale.
+// second even at the preview's scale. The HEIC is a grid of tiles of noise
+// coded at the highest quality, over a second's work for libheif, which
+// cannot be asked to stop: its decode is left to run on its own thread, and
+// the program ends without waiting for it.
 TEST_F(KvadrelRun, ATerminationSignalDuringAPhotosDecodeEndsItAtOnce)
 {
-    const fs::path photo = folder.Settings().parent_path() / "stor.jpg";
     const QByteArray jpeg = TinyJpeg(65500, 65500, kTinySubsampled);
-    WriteFileBytes(photo, std::string(jpeg.constData(), size_t(jpeg.size())));
-    const std::string settings = "[Foto]\nbilledfil=" + photo.string() + "\n";
-    const long idle = TicksUntilIdle(folder, "");
-    const long decode = TicksUntilIdle(folder, settings) - idle;
-    ASSERT_GE(idle, 0);
-    ASSERT_GE(decode, sysconf(_SC_CLK_TCK) / 4) << "a decode too short to be cut short";
+    const QByteArray heic = HeifGridFile(HeifPhotoFile(NoiseImage(512, 512), THeifCodec::Hevc, 1, {}, {}, 100), 4,
+                                         8, 4096, 2048);
+    const struct {
+        const char* name;
+        const QByteArray& bytes;
+    } photos[] = {{"stor.jpg", jpeg}, {"stor.heic", heic}};
+    for (const auto& p : photos) {
+        SCOPED_TRACE(p.name);
+        const fs::path photo = folder.Settings().parent_path() / p.name;
+        WriteFileBytes(photo, std::string(p.bytes.constData(), size_t(p.bytes.size())));
+        const std::string settings = "[Foto]\nbilledfil=" + photo.string() + "\n";
+        const long idle = TicksUntilIdle(folder, "");
+        const long decode = TicksUntilIdle(folder, settings) - idle;
+        ASSERT_GE(idle, 0);
+        ASSERT_GE(decode, sysconf(_SC_CLK_TCK) / 4) << "a decode too short to be cut short";
 
-    WriteFileBytes(folder.Settings(), settings);
-    const long before = ChildTicks();
-    TProgramCopyRun run(folder.Program());
-    ASSERT_TRUE(run.Started());
-    // A quarter of the way into the decode, past the start-up.
-    const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
-    long atSignal = 0;
-    while (!(CatchesSignal(run.Pid(), SIGTERM) && (atSignal = CpuTicks(run.Pid()).value_or(0)) >= idle + decode / 4))
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << run.Output();
-    run.Signal(SIGTERM);
-    const std::optional<int> status = run.WaitForEnd();
-    const long total = ChildTicks() - before;
-    EXPECT_TRUE(ExitedWithCode(status, 0)) << DescribeStatus(status) << "\n" << run.Output();
-    EXPECT_NE(ReadFileBytes(folder.Settings()).find("[Pap]"), std::string::npos);
-    EXPECT_LT(total - atSignal, decode / 4) << "ticks: start-up " << idle << ", decode " << decode << ", at the signal "
-                                            << atSignal << ", in all " << total;
-    EXPECT_EQ(run.Output().find("Application Error"), std::string::npos) << run.Output();
+        WriteFileBytes(folder.Settings(), settings);
+        const long before = ChildTicks();
+        TProgramCopyRun run(folder.Program());
+        ASSERT_TRUE(run.Started());
+        // A quarter of the way into the decode, past the start-up.
+        const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+        long atSignal = 0;
+        while (!(CatchesSignal(run.Pid(), SIGTERM) &&
+                 (atSignal = CpuTicks(run.Pid()).value_or(0)) >= idle + decode / 4))
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << run.Output();
+        run.Signal(SIGTERM);
+        const std::optional<int> status = run.WaitForEnd();
+        const long total = ChildTicks() - before;
+        EXPECT_TRUE(ExitedWithCode(status, 0)) << DescribeStatus(status) << "\n" << run.Output();
+        EXPECT_NE(ReadFileBytes(folder.Settings()).find("[Pap]"), std::string::npos);
+        EXPECT_LT(total - atSignal, decode / 4) << "ticks: start-up " << idle << ", decode " << decode
+                                                << ", at the signal " << atSignal << ", in all " << total;
+        EXPECT_EQ(run.Output().find("Application Error"), std::string::npos) << run.Output();
+    }
 }
 
 // The report that ends the program, as it reaches the error output before its

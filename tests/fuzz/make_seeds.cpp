@@ -1,12 +1,13 @@
 // Writes the seed corpus of the fuzz targets: our reader fixtures, pictures
-// made here, settings files like the program's own, and the number texts of
-// the number rules. Run by hand when the seeds change:
+// of every format made here, settings files like the program's own, and the
+// number texts of the number rules. Run by hand when the seeds change:
 //   make_fuzz_seeds tests/fuzz
 // Seeds go to corpus/<target>, except pictures that declare a large size:
 // those go to large/<target>, which the tests replay but fuzzing runs leave
 // out, as each costs seconds there. Inputs found by fuzzing are added by
 // hand, named by what they found, and never rewritten here.
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 
 #include "jpeg_encode.h"
 #include "jpeg_test_data.h"
+#include "photo_files.h"
 
 namespace {
 
@@ -152,6 +154,73 @@ void WritePictures()
     Write("picture", "bmp-qt-24", Picture(kBmp, bmp));
 }
 
+// The Qt reader target's first byte picks png, gif, webp, tif or tiff, in
+// lower case, or upper case from 5 on (see fuzz_pictures.h).
+constexpr char kPng = 0, kGif = 1, kWebP = 2, kTif = 3, kTiffUpper = 9;
+
+void WriteQtImages()
+{
+    const QImage photo = PhotoLikeImage(24, 16);
+    const QByteArray png = QtPhotoFile(photo, "png");
+    const QByteArray lossless = QtPhotoFile(photo, "webp", 100);
+    QImage adobe = photo;
+    adobe.setColorSpace(QColorSpace::AdobeRgb);
+    QImage translucent = photo.convertToFormat(QImage::Format_ARGB32);
+    translucent.setPixel(0, 0, qRgba(10, 20, 30, 40));
+    QImage second = photo;
+    second.fill(Qt::darkBlue);
+
+    Write("qt_image", "png", Picture(kPng, png));
+    Write("qt_image", "png-exif-icc", Picture(kPng, WithPngChunk(QtPhotoFile(adobe, "png"), "eXIf", ExifTiff(6))));
+    Write("qt_image", "png-exif-after-pixels", Picture(kPng, WithPngChunk(png, "eXIf", ExifPayload(8, true), true)));
+    Write("qt_image", "png-16-bit", Picture(kPng, QtPhotoFile(photo.convertToFormat(QImage::Format_RGBA64), "png")));
+    Write("qt_image", "png-alpha", Picture(kPng, QtPhotoFile(translucent, "png")));
+    Write("qt_image", "png-grey", Picture(kPng, QtPhotoFile(photo.convertToFormat(QImage::Format_Grayscale8), "png")));
+    Write("qt_image", "png-one-bit", Picture(kPng, QtPhotoFile(photo.convertToFormat(QImage::Format_Mono), "png")));
+    Write("qt_image", "gif-two-frames", Picture(kGif, GifFile({photo, second})));
+    Write("qt_image", "webp-lossless", Picture(kWebP, lossless));
+    Write("qt_image", "webp-lossy", Picture(kWebP, QtPhotoFile(photo, "webp", 80)));
+    Write("qt_image", "webp-alpha", Picture(kWebP, QtPhotoFile(translucent, "webp", 80)));
+    Write("qt_image", "webp-exif-icc",
+          Picture(kWebP, WithWebPChunks(lossless, 24, 16, ExifTiff(5, true), adobe.colorSpace().iccProfile())));
+    Write("qt_image", "tif", Picture(kTif, QtPhotoFile(adobe, "tiff")));
+    Write("qt_image", "tiff-oriented", Picture(kTiffUpper, OrientedTiff(photo, 7)));
+
+    // Headers that declare more than any decode may take.
+    Write("qt_image", "png-65535", Picture(kPng, WithPngSize(png, 65535, 65535)));
+    Write("qt_image", "tif-65535", Picture(kTif, WithTiffSize(QtPhotoFile(photo, "tiff"), 65535, 65535)));
+    Write("qt_image", "webp-16383", Picture(kWebP, WithWebPChunks(lossless, 16383, 16383, {}, {})));
+}
+
+// The HEIF target's first byte picks heic, heif, hif or avif, in lower case,
+// or upper case from 4 on.
+constexpr char kHeic = 0, kHif = 2, kAvif = 3, kHeicUpper = 4;
+
+void WriteHeifImages()
+{
+    const QImage photo = PhotoLikeImage(64, 32);
+    const QByteArray heic = HeifPhotoFile(photo, THeifCodec::Hevc, 1, {}, {}, 50);
+    const QByteArray tile = HeifPhotoFile(PhotoLikeImage(64, 64), THeifCodec::Hevc, 1, {}, {}, 50);
+    QImage adobe = photo;
+    adobe.setColorSpace(QColorSpace::AdobeRgb);
+
+    Write("heif", "heic", Picture(kHeic, heic));
+    Write("heif", "heic-turned-exif-icc",
+          Picture(kHeicUpper, HeifPhotoFile(photo, THeifCodec::Hevc, 6, ExifTiff(6), adobe.colorSpace().iccProfile(), 50)));
+    Write("heif", "hif-mirrored", Picture(kHif, HeifPhotoFile(photo, THeifCodec::Hevc, 5, {}, {}, 50)));
+    Write("heif", "avif", Picture(kAvif, HeifPhotoFile(photo, THeifCodec::Av1, 8, {}, {}, 50)));
+    Write("heif", "heic-grid-2x2", Picture(kHeic, HeifGridFile(tile, 2, 2, 128, 128)));
+    Write("heif", "heic-identities", Picture(kHeic, HeifDerivedChainFile(tile, 2, false)));
+
+    // Boxes that promise more than any decode may take.
+    Write("heif", "heic-grid-canvas-16384", Picture(kHeic, HeifGridFile(tile, 1, 1, 16384, 16384)));
+    Write("heif", "heic-grid-canvas-65535", Picture(kHeic, HeifGridFile(tile, 1, 1, 65535, 65535)));
+    Write("heif", "heic-grid-255x256-tiles", Picture(kHeic, HeifGridFile(tile, 255, 256, 16320, 16384)));
+    Write("heif", "heic-grid-1025-tiles", Picture(kHeic, HeifGridFile(tile, 25, 41, 2560, 1600)));
+    Write("heif", "heic-identities-deep", Picture(kHeic, HeifDerivedChainFile(tile, 12, false)));
+    Write("heif", "heic-identities-cycle", Picture(kHeic, HeifDerivedChainFile(tile, 3, true)));
+}
+
 // The settings target's input: section, key, value length, value, file (see
 // settings_fuzz.cpp).
 QByteArray Settings(uint8_t section, uint8_t key, const QByteArray& value, const QByteArray& file)
@@ -245,9 +314,12 @@ int main(int argc, char** argv)
         return 2;
     }
     fuzzFolder = QString::fromLocal8Bit(argv[1]);
-    for (const char* folder : {"corpus/picture", "corpus/settings", "corpus/number_text", "large/picture"})
+    for (const char* folder :
+         {"corpus/picture", "corpus/qt_image", "corpus/heif", "corpus/settings", "corpus/number_text", "large/picture"})
         QDir(fuzzFolder).mkpath(folder);
     WritePictures();
+    WriteQtImages();
+    WriteHeifImages();
     WriteSettings();
     WriteNumbers();
     return failures == 0 ? 0 : 1;

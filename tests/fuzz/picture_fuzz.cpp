@@ -1,7 +1,7 @@
 // Fuzz target: a picture file loaded by its extension, as the new-photo
 // command and the start-up load do, drawn as the preview first draws it,
-// then decoded whole. The first byte of the input picks the extension, the
-// rest is the file.
+// then decoded whole. The first byte of the input picks the extension
+// (fuzz_pictures.h), the rest is the file.
 //
 // Besides surviving, every picture must keep the promises the preview relies
 // on: failures are of the kinds a load may raise, a JPEG's decodes fail at
@@ -9,43 +9,17 @@
 // the preview's size, and the whole picture has the size and form the header
 // asks for. A broken promise aborts, which the fuzzer reports.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "fuzz_files.h"
-#include "picture.h"
+#include "fuzz_pictures.h"
 #include "jpeg_image.h"
+#include "picture.h"
 #include "picture_errors.h"
 #include "picture_file.h"
 
 namespace {
-
-enum class Kind { Jpeg, Bitmap, Icon, Metafile };
-
-struct Extension {
-    const char* name;
-    Kind kind;
-};
-
-// Letter case varies too: the extension is compared without it.
-constexpr Extension kExtensions[] = {
-    {"jpg", Kind::Jpeg}, {"JPEG", Kind::Jpeg},     {"bmp", Kind::Bitmap},
-    {"ico", Kind::Icon}, {"wmf", Kind::Metafile}, {"Emf", Kind::Metafile},
-};
-
-[[noreturn]] void Broken(const char* promise)
-{
-    std::fprintf(stderr, "broken promise: %s\n", promise);
-    std::abort();
-}
-
-void Require(bool kept, const char* promise)
-{
-    if (!kept)
-        Broken(promise);
-}
 
 // A JPEG's whole bitmap is the header's size (as stored, before it is
 // turned upright) at 1/1, 1/2, 1/4 or 1/8, within the bitmap limits unless
@@ -80,16 +54,15 @@ void CheckJpegBitmap(TPicture& picture, const QImage& bitmap, bool drawFailed)
     }
 }
 
-void CheckBitmap(Kind kind, TPicture& picture, const QImage& bitmap, bool drawFailed)
+void CheckBitmap(TPictureKind kind, TPicture& picture, const QImage& bitmap, bool drawFailed)
 {
     switch (kind) {
-    case Kind::Jpeg: CheckJpegBitmap(picture, bitmap, drawFailed); break;
-    case Kind::Bitmap:
+    case TPictureKind::Jpeg: CheckJpegBitmap(picture, bitmap, drawFailed); break;
+    case TPictureKind::Bitmap:
         Require(bitmap.width() == picture.Width() && bitmap.height() == picture.Height(),
                 "a bitmap's pixels are the size it reports");
         break;
-    case Kind::Icon:
-    case Kind::Metafile: Require(!bitmap.isNull(), "icons and metafiles always draw"); break;
+    default: Require(!bitmap.isNull(), "icons and metafiles always draw"); break;
     }
 }
 
@@ -99,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const Extension& extension = kExtensions[data[0] % (sizeof kExtensions / sizeof kExtensions[0])];
-    const std::string path = FuzzFolder() + "/picture." + extension.name;
+    const TFuzzPicture file =
+        FuzzPicture(data[0], {TPictureKind::Jpeg, TPictureKind::Bitmap, TPictureKind::Icon, TPictureKind::Metafile});
+    const std::string& path = file.path;
     WriteFuzzFile(path, data + 1, size - 1);
 
     std::unique_ptr<TPicture> picture;
@@ -113,33 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } // anything else, an EFOpenError for the file just written too, escapes and aborts
     Require(picture != nullptr, "a load that does not fail gives a picture");
     // A metafile's frame may run backwards, and its size with it.
-    Require(extension.kind == Kind::Metafile || (picture->Width() >= 0 && picture->Height() >= 0),
+    Require(file.kind == TPictureKind::Metafile || (picture->Width() >= 0 && picture->Height() >= 0),
             "a picture's size is not negative");
 
-    // The preview's first drawing may fail, for a JPEG only and only once;
-    // it then shows what was decoded, at its size.
-    const QSize preview(274, 182);
-    bool drawFailed = false;
-    try {
-        picture->Shown(preview, 1.0);
-    } catch (const EJPEG&) {
-        Require(extension.kind == Kind::Jpeg, "only a JPEG's drawing fails");
-        drawFailed = true;
-    }
-    const QImage& shown = picture->Shown(preview, 1.0);
-    Require(shown.isNull() || shown.size() == preview, "the preview's copy is its size");
-
-    // Decoded whole, which a failure before leaves as it was.
-    const QImage* first = nullptr;
-    try {
-        first = &picture->Whole();
-    } catch (const EJPEG&) {
-        Require(extension.kind == Kind::Jpeg && !drawFailed, "a JPEG's decodes fail once");
-        drawFailed = true;
-    }
-    const QImage* kept = &picture->Whole();
-    Require(first == nullptr || first == kept, "the bitmap is made once");
-    Require(&picture->Whole() == kept, "the bitmap is kept");
-    CheckBitmap(extension.kind, *picture, *kept, drawFailed);
+    // A decode may fail, for a JPEG only and only once; the preview then
+    // shows what was decoded, at its size.
+    const TFuzzDraws draws = DrawAsThePreviewThenWhole(*picture);
+    Require(!draws.failed || (file.kind == TPictureKind::Jpeg && draws.failedAsJpeg), "only a JPEG's decode fails");
+    CheckBitmap(file.kind, *picture, *draws.whole, draws.failed);
     return 0;
 }

@@ -6,10 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
+#include <string_view>
 
 #include "emulation.h"
+#include "photo_files.h"
 #include "picture_errors.h"
+#include "picture_extensions.h"
 #include "picture_file.h"
 #include "reader_fixtures.h"
 
@@ -34,6 +38,25 @@ TEST(PictureFileExtension, IsTheTextAfterTheLastDotOfTheFileName)
     };
     for (const auto& c : cases)
         EXPECT_EQ(PictureFileExtension(c.path), c.extension) << c.path;
+}
+
+// Every extension a reader takes is found in any letter case, and no other.
+TEST(PictureExtensions, EachIsFoundInAnyCaseAndNothingElse)
+{
+    for (const TPictureExtension& known : kPictureExtensions) {
+        std::string upper = known.extension, mixed = known.extension;
+        for (size_t i = 0; i < upper.size(); ++i) {
+            upper[i] = char(std::toupper(static_cast<unsigned char>(upper[i])));
+            if (i % 2 == 0)
+                mixed[i] = upper[i];
+        }
+        for (const std::string& written : {std::string(known.extension), upper, mixed})
+            EXPECT_EQ(PictureKindOf(written), known.kind) << written;
+    }
+    for (const std::string_view other : {std::string_view(), std::string_view("jp"), std::string_view("jpgs"),
+                                         std::string_view("p ng"), std::string_view("png."),
+                                         std::string_view("heics"), std::string_view("jpg\0", 4)})
+        EXPECT_EQ(PictureKindOf(other), std::nullopt) << other;
 }
 
 class LoadPictureFileTest : public testing::Test {
@@ -70,7 +93,7 @@ TEST_F(LoadPictureFileTest, UnknownExtensionsAreNamedAsWritten)
     } cases[] = {
         {"noext", "Unknown picture file extension (.)"},
         {"", "Unknown picture file extension (.)"},
-        {"/missing/photo.Png", "Unknown picture file extension (.Png)"},
+        {"/missing/photo.Psd", "Unknown picture file extension (.Psd)"},
         {"dir.jpg/file", "Unknown picture file extension (.)"},
         {"picture.jpg2", "Unknown picture file extension (.jpg2)"},
     };
@@ -101,6 +124,9 @@ TEST_F(LoadPictureFileTest, WhatCannotBeOpenedAsAFileFailsToOpen)
 
 TEST_F(LoadPictureFileTest, ChoosesTheReaderByExtensionInAnyCase)
 {
+    QImage photo(48, 32, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    const QByteArray heic = HeifPhotoFile(photo, THeifCodec::Hevc);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -116,6 +142,15 @@ TEST_F(LoadPictureFileTest, ChoosesTheReaderByExtensionInAnyCase)
         {"empty.jpg", QByteArray(), 0, 0},
         {"empty.JPEG", QByteArray(), 0, 0},
         {"empty.bmp", QByteArray(), 0, 0},
+        {"photo.PNG", QtPhotoFile(photo, "png"), 48, 32},
+        {"photo.Gif", GifFile({photo}), 48, 32},
+        {"photo.webp", QtPhotoFile(photo, "webp"), 48, 32},
+        {"photo.TIF", QtPhotoFile(photo, "tiff"), 48, 32},
+        {"photo.tiff", QtPhotoFile(photo, "tiff"), 48, 32},
+        {"photo.HEIC", heic, 48, 32},
+        {"photo.heif", heic, 48, 32},
+        {"photo.hif", heic, 48, 32},
+        {"photo.Avif", HeifPhotoFile(photo, THeifCodec::Av1), 48, 32},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +172,13 @@ TEST_F(LoadPictureFileTest, ContentOfTheWrongKindFailsInItsReader)
         {"notes.bmp", TLoadFailure::InvalidGraphic, "Bitmap image is not valid"},
         {"notes.ico", TLoadFailure::InvalidGraphic, "Icon image is not valid"},
         {"notes.wmf", TLoadFailure::InvalidGraphic, "Metafile is not valid"},
+        {"notes.png", TLoadFailure::InvalidGraphic, "PNG image is not valid"},
+        {"notes.GIF", TLoadFailure::InvalidGraphic, "GIF image is not valid"},
+        {"notes.webp", TLoadFailure::InvalidGraphic, "WebP image is not valid"},
+        {"notes.tif", TLoadFailure::InvalidGraphic, "TIFF image is not valid"},
+        {"notes.heic", TLoadFailure::InvalidGraphic, "HEIF image is not valid"},
+        {"notes.hif", TLoadFailure::InvalidGraphic, "HEIF image is not valid"},
+        {"notes.avif", TLoadFailure::InvalidGraphic, "AVIF image is not valid"},
         {"notes.jpg", TLoadFailure::Jpeg, nullptr},
     };
     for (const auto& c : cases) {
@@ -157,7 +199,7 @@ TEST_F(LoadPictureFileTest, ContentOfTheWrongKindFailsInItsReader)
 // before anything is read, whatever its kind.
 TEST_F(LoadPictureFileTest, AFileOverTheLimitIsRefusedUnread)
 {
-    for (const char* name : {"huge.jpg", "huge.BMP", "huge.ico", "huge.emf"}) {
+    for (const char* name : {"huge.jpg", "huge.BMP", "huge.ico", "huge.emf", "huge.png", "huge.heic"}) {
         SCOPED_TRACE(name);
         const std::string path = WriteHole(name, kMaxPictureFileBytes + 1);
         const TLoadOutcome outcome = Outcome([&] { LoadPictureFile(path); });

@@ -5,15 +5,22 @@
 #include <jerror.h>
 
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cstdint>
 #include <fstream>
 
+#include "controls/dialogs.h"
 #include "picture.h"
 #include "jpeg_encode.h"
 #include "jpeg_test_data.h"
+#include "photo_files.h"
+#include "picture_extensions.h"
 #include "window_fixture.h"
 
 namespace {
@@ -218,11 +225,13 @@ TEST_F(PhotoCommandTest, FailedLoadsShowOnceAndKeepThePhoto)
     } cases[] = {
         {PathOf("mangler.jpg"), "Cannot open file " + PathOf("mangler.jpg") + "."},
         {PathOf("uden_endelse"), "Unknown picture file extension (.)"},
-        {PathOf("foto.Png"), "Unknown picture file extension (.Png)"},
+        {PathOf("foto.Psd"), "Unknown picture file extension (.Psd)"},
         {notJpeg, "JPEG error #" + QString::number(JERR_NO_SOI) + "."},
         {notBitmap, "Bitmap image is not valid."},
         {shortIcon, "Stream read error."},
         {badChecksum, "Metafile is not valid."},
+        {Write("tekst.png", "This is a letter, not a photo.\n"), "PNG image is not valid."},
+        {Write("tekst.HEIC", "This is a letter, not a photo.\n"), "HEIF image is not valid."},
     };
     StartUp();
     Choose(WriteJpeg("foto.jpg", 300, 200));
@@ -312,6 +321,8 @@ TEST_F(PhotoCommandTest, StartUpKeepsTheSamplePhotoSilently)
         PathOf("mangler.jpg"),
         Write("tekst.jpg", "This is a letter, not a photo.\n"),
         Write("kort.bmp", QByteArray("BM\0\0\0", 5)),  // shorter than the file header
+        Write("tekst.webp", "This is a letter, not a photo.\n"),
+        Write("tekst.avif", "This is a letter, not a photo.\n"),
     };
     for (const QString& path : cases) {
         SCOPED_TRACE(path.toStdString());
@@ -404,4 +415,157 @@ TEST_F(PhotoCommandTest, AFileTooLargeForAPhotoIsRefused)
     EXPECT_EQ(window->photo.get(), photo);
     EXPECT_EQ(Outputs(), QStringList({"300", "200", "1.50", " 25.4"}));
     EXPECT_EQ(window->state.photoFile, huge.toStdString());
+}
+
+// Photos of every format, a landscape one and a portrait one stored the way
+// its cameras and programs store it: on its side with the format's own
+// orientation (PNG's eXIf, WebP's EXIF, TIFF's tag, HEIF's and AVIF's turn),
+// or, in a GIF, upright. Figures, ratio and lock are as for a JPEG, at
+// start-up as after "Nyt billede".
+TEST_F(PhotoCommandTest, PhotosOfEveryFormatShowTheirFigures)
+{
+    const QImage landscape = Photo(600, 400);
+    const QByteArray png = QtPhotoFile(landscape, "png");
+    const QByteArray webp = QtPhotoFile(landscape, "webp");
+    const QStringList wide = {"600", "400", "1.50", " 50.8"};
+    const QStringList tall = {"400", "600", "0.67", " 33.9"};
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList outputs;
+        const char* openingHeight; // of the 280 wide opening, with the lock on
+    } cases[] = {
+        {"foto.PNG", png, wide, "187"},
+        {"portræt.png", WithPngChunk(png, "eXIf", ExifTiff(6)), tall, "420"},
+        {"foto.gif", GifFile({landscape}), wide, "187"},
+        {"portræt.GIF", GifFile({Photo(400, 600)}), tall, "420"},
+        {"foto.WebP", webp, wide, "187"},
+        {"portræt.webp", WithWebPChunks(webp, 600, 400, ExifTiff(8), {}), tall, "420"},
+        {"foto.tif", QtPhotoFile(landscape, "tiff"), wide, "187"},
+        {"portræt.TIFF", OrientedTiff(landscape, 6), tall, "420"},
+        {"foto.HEIC", HeifPhotoFile(landscape, THeifCodec::Hevc), wide, "187"},
+        {"portræt.heic", HeifPhotoFile(landscape, THeifCodec::Hevc, 6, ExifTiff(6)), tall, "420"},
+        {"foto.avif", HeifPhotoFile(landscape, THeifCodec::Av1), wide, "187"},
+        {"portræt.AVIF", HeifPhotoFile(landscape, THeifCodec::Av1, 8), tall, "420"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Write(QString::fromUtf8(c.name), c.bytes);
+        NewStart();
+        StoreInSettings(path);
+        StartUp();
+        ASSERT_TRUE(window->lockRatioCheck->Checked());
+        EXPECT_EQ(Outputs(), c.outputs) << "at start-up";
+        EXPECT_EQ(window->openingHeightEdit->Text(), c.openingHeight);
+        Choose(path);
+        EXPECT_EQ(Outputs(), c.outputs) << "chosen";
+        EXPECT_EQ(window->openingHeightEdit->Text(), c.openingHeight);
+        EXPECT_EQ(window->state.photoFile, path.toStdString());
+        std::remove(SettingsPath().c_str());
+    }
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join('\n').toStdString();
+}
+
+// A photo whose pixels cannot be decoded, damaged or declaring more than
+// can be decoded within the limits, loads with the figures of its header;
+// why it shows no pixels is told once, when the preview first paints it.
+TEST_F(PhotoCommandTest, UndecodablePhotosOfTheNewFormatsFailWhenFirstPainted)
+{
+    const QByteArray png = QtPhotoFile(Photo(640, 480), "png");
+    const QByteArray tile = HeifPhotoFile(Photo(64, 64), THeifCodec::Hevc);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList outputs;
+        QString shown;
+    } cases[] = {
+        {"halv.png", png.left(png.size() / 2), {"640", "480", "1.33", " 54.2"}, "PNG image is not valid."},
+        {"enorm.png", WithPngSize(png, 65535, 65535), {"65535", "65535", "1.00", "5548.6"},
+         "PNG image is too large to show (65535 x 65535 pixels)"},
+        {"gitter.heic", HeifGridFile(tile, 1, 1, 16384, 16384), {"16384", "16384", "1.00", "1387.2"},
+         "HEIF image is too large to show (16384 x 16384 pixels)"},
+    };
+    StartUp();
+    window->Show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errorBoxes.clear();
+        Choose(Write(QString::fromUtf8(c.name), c.bytes));
+        EXPECT_TRUE(errorBoxes.isEmpty());
+        EXPECT_EQ(Outputs(), c.outputs);
+        ProcessEvents();
+        window->photoImage->Widget()->grab();
+        ProcessEvents();
+        window->photoImage->Widget()->grab();
+        ProcessEvents();
+        EXPECT_EQ(errorBoxes, QStringList("Kvadrel|" + c.shown));
+    }
+}
+
+namespace {
+
+// The file names the real dialog's list shows once it has read `folder`
+// and holds `count` of them.
+QStringList ShownFiles(QFileDialog& dialog, int count)
+{
+    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    auto* model = view ? qobject_cast<QFileSystemModel*>(view->model()) : nullptr;
+    if (!model)
+        return {QStringLiteral("no list of files")};
+    QStringList names;
+    (void)QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == count; }, 5000);
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+        names << model->fileName(model->index(row, 0, view->rootIndex()));
+    names.sort();
+    return names;
+}
+
+}  // namespace
+
+// The real dialog opens on "jpeg", which shows the files named *.jpg; its
+// second entry, "Alle billeder", shows a file of every extension Kvadrel
+// reads, whatever the letter case of its name (phones write IMG_0001.HEIC).
+TEST_F(PhotoCommandTest, DialogOffersJpegFirstThenEveryPhoto)
+{
+    QStringList photos = {"FOTO.JPG"};
+    int i = 0;
+    for (const TPictureExtension& known : kPictureExtensions) {
+        const QString extension = QString::fromLatin1(known.extension);
+        photos << QStringLiteral("billede%1.%2").arg(i).arg(i % 2 ? extension.toUpper() : extension);
+        ++i;
+    }
+    for (const QString& name : photos + QStringList{"brev.txt", "jpg", "foto.jpg.txt"})
+        Write(name, "x");
+    Seams().openDialog = RealSeams().openDialog;
+    QStringList filters, onOpening, everyPhoto;
+    QString selected;
+    bool answered = false;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        filters = dialog->nameFilters();
+        selected = dialog->selectedNameFilter();
+        dialog->setDirectory(folder.path());
+        onOpening = ShownFiles(*dialog, 2);
+        dialog->selectNameFilter(filters.value(1));
+        everyPhoto = ShownFiles(*dialog, int(photos.size()));
+        dialog->reject();
+        answered = true;
+    });
+    timer->start(10);
+    Cancel();
+    ASSERT_TRUE(answered);
+
+    QString patterns;
+    for (const TPictureExtension& known : kPictureExtensions)
+        patterns += (patterns.isEmpty() ? "*." : " *.") + QString::fromLatin1(known.extension);
+    EXPECT_EQ(filters, QStringList({"jpeg (*.jpg)", "Alle billeder (" + patterns + ")"}));
+    EXPECT_EQ(selected, "jpeg"); // the dialog shows the entries' names only
+    EXPECT_EQ(onOpening, QStringList({"FOTO.JPG", "billede0.jpg"}));
+    photos.sort();
+    EXPECT_EQ(everyPhoto, photos);
 }

@@ -13,10 +13,12 @@
 #include <jerror.h>
 
 #include "controls/image.h"
+#include "photo_files.h"
 #include "photo_scaler.h"
 #include "jpeg_encode.h"
 #include "jpeg_image.h"
 #include "jpeg_test_data.h"
+#include "picture_file.h"
 #include "sample_photo.h"
 #include "window_fixture.h"
 
@@ -532,4 +534,73 @@ TEST_F(PreviewTest, ALargePhotoIsDecodedAtThePreviewsScaleAndAgainAsItGrows)
     }
     ProcessEvents();
     EXPECT_TRUE(errorBoxes.isEmpty());
+}
+
+// A photo of each of the other formats, as stored and stored on its side
+// with the format's own orientation: PNG's eXIf, WebP's EXIF, TIFF's tag,
+// the turn of a HEIF or AVIF (applied by libheif, with an EXIF tag that
+// must not turn it again). Each corner lands where the upright photo has it.
+TEST_F(PreviewTest, PhotosOfEveryFormatAreShownUpright)
+{
+    // Which stored quadrant shows in each corner, for EXIF values 1, 6 and 8.
+    const int asStored[4] = {0, 1, 2, 3}, turnedRight[4] = {2, 0, 3, 1}, turnedLeft[4] = {1, 3, 0, 2};
+    const QImage stored = WideQuadrantImage();
+    const QByteArray png = QtPhotoFile(stored, "png");
+    const QByteArray webp = QtPhotoFile(stored, "webp", 100);
+    auto heif = [](const QByteArray& bytes) { return PictureFromBytes(bytes, TPictureKind::Heif); };
+    struct {
+        const char* name;
+        std::unique_ptr<TPicture> picture;
+        const int (&shown)[4];
+    } cases[] = {
+        {"PNG", PictureFromBytes(png, TPictureKind::Png), asStored},
+        {"PNG turned right", PictureFromBytes(WithPngChunk(png, "eXIf", ExifTiff(6)), TPictureKind::Png), turnedRight},
+        {"GIF", PictureFromBytes(GifFile({stored}), TPictureKind::Gif), asStored},
+        {"WebP turned left", PictureFromBytes(WithWebPChunks(webp, 64, 32, ExifTiff(8), {}), TPictureKind::WebP), turnedLeft},
+        {"TIFF turned right", PictureFromBytes(OrientedTiff(stored, 6), TPictureKind::Tiff), turnedRight},
+        {"HEIF", heif(HeifPhotoFile(stored, THeifCodec::Hevc)), asStored},
+        {"HEIF turned right", heif(HeifPhotoFile(stored, THeifCodec::Hevc, 6, ExifTiff(6))), turnedRight},
+        {"AVIF turned left", heif(HeifPhotoFile(stored, THeifCodec::Av1, 8, ExifTiff(8))), turnedLeft},
+    };
+    ShowStarted();
+    SetSizes("400", "400", "300", "200");
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->SetPhoto(std::move(c.picture));
+        const QRect photo = Photo();
+        const QImage shot = Shot();
+        const QPoint corners[4] = {photo.topLeft(), photo.topRight(), photo.bottomLeft(), photo.bottomRight()};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(Near(shot.pixel(corners[i]), kQuadrants[c.shown[i]], 24))
+                << "corner " << i << " is " << Hex(shot.pixel(corners[i])).toStdString();
+    }
+    ProcessEvents();
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join('\n').toStdString();
+}
+
+// Photos of the other formats saved in Adobe RGB show their sRGB colours,
+// as a JPEG does.
+TEST_F(PreviewTest, PhotosOfEveryFormatInAdobeRgbAreShownInSrgb)
+{
+    const QByteArray profile = ReadFile("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");
+    QImage flat = SolidImage(48, 32, QColor(60, 160, 60));
+    QImage adobe = flat;
+    adobe.setColorSpace(QColorSpace::fromIccProfile(profile));
+    struct {
+        const char* name;
+        std::unique_ptr<TPicture> picture;
+        int tolerance;
+    } cases[] = {
+        {"PNG", PictureFromBytes(QtPhotoFile(adobe, "png"), TPictureKind::Png), 3},
+        {"WebP", PictureFromBytes(QtPhotoFile(adobe, "webp", 100), TPictureKind::WebP), 3},
+        {"TIFF", PictureFromBytes(QtPhotoFile(adobe, "tiff"), TPictureKind::Tiff), 3},
+        {"HEIF", PictureFromBytes(HeifPhotoFile(flat, THeifCodec::Hevc, 1, {}, profile), TPictureKind::Heif), 5},
+    };
+    ShowStarted();
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->SetPhoto(std::move(c.picture));
+        const QImage shot = Shot();
+        EXPECT_TRUE(IsFilled(shot, Photo(), qRgb(0, 161, 48), c.tolerance));
+    }
 }
