@@ -22,7 +22,9 @@ namespace {
 // run on shared machines; the bound grows with them, widely, so that those
 // builds decode what the program does. Their tests of the bound itself give
 // bounds of their own.
-#if defined(__OPTIMIZE__) && !defined(KVADREL_UNDER_SANITIZER)
+#if defined(KVADREL_DECODE_TIME_FACTOR)
+constexpr double kBuildSlowness = KVADREL_DECODE_TIME_FACTOR;
+#elif defined(__OPTIMIZE__) && !defined(KVADREL_UNDER_SANITIZER)
 constexpr double kBuildSlowness = 1;
 #else
 constexpr double kBuildSlowness = 50;
