@@ -11,11 +11,16 @@
 #include "colour_profile.h"
 #include "decode_failure.h"
 #include "decode_thread.h"
+#include "heif_library.h"
 #include "photo_scaler.h"
 #include "picture_errors.h"
 #include "stored_look.h"
 
 namespace {
+
+// Only a reader made by FromBytes calls this, and FromBytes has found the
+// library.
+const THeifLibrary& Heif() { return *HeifLibrary(); }
 
 // libheif's planes of the coded samples (three colours, an alpha channel)
 // and its interleaved 8-bit RGB result are held at once while it converts.
@@ -35,16 +40,16 @@ std::string TooLarge(const std::string& kind, int64_t width, int64_t height)
 // that any real one has.
 QByteArray IccProfile(const heif_image_handle* handle)
 {
-    const size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+    const size_t size = Heif().image_handle_get_raw_color_profile_size(handle);
     if (size == 0 || size > size_t(kMaxIccProfileBytes))
         return {};
     QByteArray profile(qsizetype(size), '\0');
-    if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
+    if (Heif().image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
         return {};
     return profile;
 }
 
-void ReleaseImage(void* image) { heif_image_release(static_cast<heif_image*>(image)); }
+void ReleaseImage(void* image) { Heif().image_release(static_cast<heif_image*>(image)); }
 
 using Context = std::unique_ptr<heif_context, void (*)(heif_context*)>;
 using Handle = std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)>;
@@ -53,11 +58,11 @@ using Handle = std::unique_ptr<heif_image_handle, void (*)(const heif_image_hand
 // does not take them.
 Context ReadContext(const QByteArray& bytes, heif_error& error)
 {
-    Context context(heif_context_alloc(), heif_context_free);
+    Context context(Heif().context_alloc(), Heif().context_free);
     if (!context)
         throw std::bad_alloc();
-    heif_context_set_maximum_image_size_limit(context.get(), kMaxHeifSide);
-    error = heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()),
+    Heif().context_set_maximum_image_size_limit(context.get(), kMaxHeifSide);
+    error = Heif().context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()),
                                                        nullptr);
     return context;
 }
@@ -65,9 +70,9 @@ Context ReadContext(const QByteArray& bytes, heif_error& error)
 Handle PrimaryImage(heif_context* context)
 {
     heif_image_handle* handle = nullptr;
-    if (heif_context_get_primary_image_handle(context, &handle).code != heif_error_Ok)
+    if (Heif().context_get_primary_image_handle(context, &handle).code != heif_error_Ok)
         handle = nullptr;
-    return Handle(handle, heif_image_handle_release);
+    return Handle(handle, Heif().image_handle_release);
 }
 
 // The pixels of the primary image, or of its thumbnail `thumbnail` (not 0),
@@ -80,34 +85,34 @@ TDecodedPixels DecodePixels(const QByteArray& bytes, uint32_t thumbnail, const s
     Handle handle = read.code == heif_error_Ok ? PrimaryImage(context.get()) : Handle(nullptr, nullptr);
     if (handle && thumbnail != 0) {
         heif_image_handle* small = nullptr;
-        if (heif_image_handle_get_thumbnail(handle.get(), thumbnail, &small).code != heif_error_Ok)
+        if (Heif().image_handle_get_thumbnail(handle.get(), thumbnail, &small).code != heif_error_Ok)
             small = nullptr;
-        handle = Handle(small, heif_image_handle_release);
+        handle = Handle(small, Heif().image_handle_release);
     }
     if (!handle)
         return DecodeFailure(kind + " image is not valid");
 
-    std::unique_ptr<heif_decoding_options, void (*)(heif_decoding_options*)> options(heif_decoding_options_alloc(),
-                                                                                       heif_decoding_options_free);
+    std::unique_ptr<heif_decoding_options, void (*)(heif_decoding_options*)> options(Heif().decoding_options_alloc(),
+                                                                                       Heif().decoding_options_free);
     if (!options)
         return DecodeFailure(tooLarge);
     // 10- and 12-bit photos come as 8-bit RGB, as every other photo does.
     options->convert_hdr_to_8bit = 1;
     heif_image* decoded = nullptr;
-    const heif_error error = heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
+    const heif_error error = Heif().decode_image(handle.get(), &decoded, heif_colorspace_RGB,
                                                heif_chroma_interleaved_RGB, options.get());
     if (error.code != heif_error_Ok || decoded == nullptr) {
         if (decoded != nullptr)
-            heif_image_release(decoded);
+            Heif().image_release(decoded);
         if (error.code == heif_error_Memory_allocation_error)
             return DecodeFailure(tooLarge);
         return DecodeFailure(kind + " image could not be decoded (" + (error.message ? error.message : "") + ")");
     }
-    std::unique_ptr<heif_image, void (*)(const heif_image*)> owned(decoded, heif_image_release);
+    std::unique_ptr<heif_image, void (*)(const heif_image*)> owned(decoded, Heif().image_release);
     int stride = 0;
-    const uint8_t* const plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(decoded, heif_channel_interleaved);
-    const int height = heif_image_get_height(decoded, heif_channel_interleaved);
+    const uint8_t* const plane = Heif().image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    const int width = Heif().image_get_width(decoded, heif_channel_interleaved);
+    const int height = Heif().image_get_height(decoded, heif_channel_interleaved);
     if (plane == nullptr || width <= 0 || height <= 0 || stride < 3 * width)
         return DecodeFailure(kind + " image is not valid");
     // The bitmap is libheif's own plane, released with it.
@@ -169,6 +174,8 @@ THeifImage::~THeifImage() = default;
 
 std::unique_ptr<THeifImage> THeifImage::FromBytes(const QByteArray& bytes, const std::string& kind)
 {
+    if (HeifLibrary() == nullptr)
+        throw EInvalidGraphic(kind + " photos need libheif (" KVADREL_HEIF_SONAME "), which could not be loaded");
     std::unique_ptr<THeifImage> image(new THeifImage);
     image->kind_ = kind;
     const std::string notValid = kind + " image is not valid";
@@ -186,7 +193,7 @@ std::unique_ptr<THeifImage> THeifImage::FromBytes(const QByteArray& bytes, const
         throw EInvalidGraphic(notValid);
 
     // Turned as the file's own boxes say, as the decoded pixels will be.
-    const int width = heif_image_handle_get_width(handle.get()), height = heif_image_handle_get_height(handle.get());
+    const int width = Heif().image_handle_get_width(handle.get()), height = Heif().image_handle_get_height(handle.get());
     if (width <= 0 || height <= 0)
         throw EInvalidGraphic(notValid);
     image->width_ = width;
@@ -194,7 +201,7 @@ std::unique_ptr<THeifImage> THeifImage::FromBytes(const QByteArray& bytes, const
     image->colourSpace_ = ProfileColourSpace(IccProfile(handle.get()));
 
     const THeifDecodeWork work = HeifDecodeWork(bytes);
-    const int bitsPerSample = std::max(heif_image_handle_get_luma_bits_per_pixel(handle.get()), 8);
+    const int bitsPerSample = std::max(Heif().image_handle_get_luma_bits_per_pixel(handle.get()), 8);
     const int64_t pixels = int64_t{width} * height;
     image->decodeSeconds_ = HeifDecodeSeconds(work, pixels);
     if (!work.readable) {
@@ -218,16 +225,16 @@ std::unique_ptr<THeifImage> THeifImage::FromBytes(const QByteArray& bytes, const
     // Thumbnails of the photo's proportions (to a pixel) that libheif turns
     // as it turns the photo, and that cost less to decode.
     heif_item_id primary = 0;
-    const int count = heif_image_handle_get_number_of_thumbnails(handle.get());
-    if (count > 0 && heif_context_get_primary_image_ID(context.get(), &primary).code == heif_error_Ok) {
+    const int count = Heif().image_handle_get_number_of_thumbnails(handle.get());
+    if (count > 0 && Heif().context_get_primary_image_ID(context.get(), &primary).code == heif_error_Ok) {
         std::vector<heif_item_id> ids(static_cast<size_t>(count));
-        ids.resize(size_t(heif_image_handle_get_list_of_thumbnail_IDs(handle.get(), ids.data(), count)));
+        ids.resize(size_t(Heif().image_handle_get_list_of_thumbnail_IDs(handle.get(), ids.data(), count)));
         for (const heif_item_id id : ids) {
             heif_image_handle* small = nullptr;
-            if (heif_image_handle_get_thumbnail(handle.get(), id, &small).code != heif_error_Ok)
+            if (Heif().image_handle_get_thumbnail(handle.get(), id, &small).code != heif_error_Ok)
                 continue;
-            const Handle owned(small, heif_image_handle_release);
-            const int64_t w = heif_image_handle_get_width(small), h = heif_image_handle_get_height(small);
+            const Handle owned(small, Heif().image_handle_release);
+            const int64_t w = Heif().image_handle_get_width(small), h = Heif().image_handle_get_height(small);
             const THeifDecodeWork thumbnailWork = HeifDecodeWork(bytes, id);
             if (w <= 0 || h <= 0 || w >= width || h >= height ||
                 std::abs(w * height - h * width) > std::max(width, height) || !thumbnailWork.readable ||

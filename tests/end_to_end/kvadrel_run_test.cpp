@@ -259,6 +259,35 @@ TEST_F(KvadrelRun, ATerminationSignalDuringAPhotosDecodeEndsItAtOnce)
     }
 }
 
+// Whether a running program has a library of this name mapped.
+bool HasMapped(pid_t pid, const std::string& library)
+{
+    return ReadFileBytes("/proc/" + std::to_string(pid) + "/maps").find(library) != std::string::npos;
+}
+
+// libheif and its codecs cost every start several milliseconds: they are
+// loaded with the first HEIF photo, and a start without one never loads them.
+TEST_F(KvadrelRun, HeifsLibraryIsLoadedWithTheFirstHeifPhotoOnly)
+{
+    const fs::path photo = folder.Settings().parent_path() / "lille.heic";
+    const QByteArray heic = HeifPhotoFile(PhotoLikeImage(64, 48), THeifCodec::Hevc, 1, {}, {}, 90);
+    WriteFileBytes(photo, std::string(heic.constData(), size_t(heic.size())));
+    const struct {
+        const char* settings;
+        bool loaded;
+    } cases[] = {{"", false}, {"[Foto]\nbilledfil=/ikke/her/foto.heic\n", false}, {nullptr, true}};
+    for (const auto& c : cases) {
+        const std::string settings = c.settings ? c.settings : "[Foto]\nbilledfil=" + photo.string() + "\n";
+        SCOPED_TRACE(settings);
+        WriteFileBytes(folder.Settings(), settings);
+        TProgramCopyRun run(folder.Program());
+        ASSERT_TRUE(run.WaitUntilIdle()) << run.Output();
+        EXPECT_EQ(HasMapped(run.Pid(), "libheif"), c.loaded);
+        run.Signal(SIGTERM);
+        EXPECT_TRUE(ExitedWithCode(run.WaitForEnd(), 0)) << run.Output();
+    }
+}
+
 // The report that ends the program, as it reaches the error output before its
 // box opens.
 std::regex ReportFor(const fs::path& settings)
