@@ -221,9 +221,13 @@ long ChildTicks()
 // the program ends without waiting for it.
 TEST_F(KvadrelRun, ATerminationSignalDuringAPhotosDecodeEndsItAtOnce)
 {
-    const QByteArray jpeg = TinyJpeg(65500, 65500, kTinySubsampled);
-    const QByteArray heic = HeifGridFile(HeifPhotoFile(NoiseImage(512, 512), THeifCodec::Hevc, 1, {}, {}, 100), 4,
-                                         8, 4096, 2048);
+    // An emulator runs the decodes many times slower: smaller photos still
+    // take it long enough there, and end within the run's time.
+    const int side = kUnderEmulator ? 16384 : 65500;
+    const int rows = kUnderEmulator ? 1 : 4, columns = kUnderEmulator ? 2 : 8;
+    const QByteArray jpeg = TinyJpeg(side, side, kTinySubsampled);
+    const QByteArray heic = HeifGridFile(HeifPhotoFile(NoiseImage(512, 512), THeifCodec::Hevc, 1, {}, {}, 100),
+                                         rows, columns, uint32_t(512 * columns), uint32_t(512 * rows));
     const struct {
         const char* name;
         const QByteArray& bytes;
