@@ -221,13 +221,12 @@ long ChildTicks()
 // the program ends without waiting for it.
 TEST_F(KvadrelRun, ATerminationSignalDuringAPhotosDecodeEndsItAtOnce)
 {
-    // An emulator runs the decodes many times slower: smaller photos still
-    // take it long enough there, and end within the run's time.
+    // An emulator runs libjpeg many times slower: a smaller JPEG still takes
+    // it long enough there, and ends within the run's time.
     const int side = kUnderEmulator ? 16384 : 65500;
-    const int rows = kUnderEmulator ? 1 : 4, columns = kUnderEmulator ? 2 : 8;
     const QByteArray jpeg = TinyJpeg(side, side, kTinySubsampled);
-    const QByteArray heic = HeifGridFile(HeifPhotoFile(NoiseImage(512, 512), THeifCodec::Hevc, 1, {}, {}, 100),
-                                         rows, columns, uint32_t(512 * columns), uint32_t(512 * rows));
+    const QByteArray heic = HeifGridFile(HeifPhotoFile(NoiseImage(512, 512), THeifCodec::Hevc, 1, {}, {}, 100), 4,
+                                         8, 4096, 2048);
     const struct {
         const char* name;
         const QByteArray& bytes;
