@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QImage>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +25,7 @@
 #include <string>
 
 #include "jpeg_encode.h"
+#include "memory_growth.h"
 #include "heif_image.h"
 #include "photo_files.h"
 #include "photo_like_image.h"
@@ -162,53 +162,15 @@ BENCHMARK(BM_FirstDraw)
     ->UseRealTime()
     ->MinTime(3);
 
-int64_t StatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t length = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, length, field) == 0)
-            return std::stoll(line.substr(length + 1));
-    return -1;
-}
-
-// In a forked child, so that nothing earlier in this process hides the
-// peak: the resident growth of a load and first draw, in bytes.
-int64_t PeakOfLoadAndDraw(const std::string& path)
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        std::ofstream("/proc/self/clear_refs") << "5"; // the peak becomes the current size
-        const int64_t before = StatusKiB("VmRSS:");
-        int64_t peak = -1;
-        try {
-            auto picture = LoadPictureFile(path);
-            benchmark::DoNotOptimize(picture->Shown(kPreviewSize, 1.0).constBits());
-            peak = (StatusKiB("VmHWM:") - before) * 1024;
-        } catch (const std::exception&) {
-        }
-        const ssize_t written = write(channel[1], &peak, sizeof peak);
-        _exit(written == sizeof peak ? 0 : 1);
-    }
-    close(channel[1]);
-    int64_t peak = -1;
-    if (read(channel[0], &peak, sizeof peak) != sizeof peak)
-        peak = -1;
-    close(channel[0]);
-    waitpid(child, nullptr, 0);
-    return peak;
-}
-
 void BM_PeakMemory(benchmark::State& state)
 {
     int64_t peak = -1;
     for (auto _ : state)
-        peak = PeakOfLoadAndDraw(Files().paths[state.range(0)]);
+        peak = MemoryGrowthOf([path = Files().paths[state.range(0)]] {
+                   std::shared_ptr<TPicture> picture = LoadPictureFile(path);
+                   benchmark::DoNotOptimize(picture->Shown(kPreviewSize, 1.0).constBits());
+                   return std::shared_ptr<void>(picture);
+               }).peak;
     state.SetLabel(kFormats[state.range(0)]);
     state.counters["peak_MiB"] = double(peak) / kMiB;
 }

@@ -20,6 +20,7 @@
 
 #include "jpeg_encode.h"
 #include "jpeg_image.h"
+#include "memory_growth.h"
 #include "photo_like_image.h"
 #include "photo_scaler.h"
 
@@ -150,56 +151,20 @@ BENCHMARK(BM_DecodeAndHalve)
     ->UseRealTime()
     ->MinTime(2);
 
-int64_t StatusKiB(const char* field)
+// Loads and draws the photo, and keeps it while its growth is read.
+TMemoryGrowth MemoryGrowthOfLoadAndDraw(const std::string& path)
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t length = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, length, field) == 0)
-            return std::stoll(line.substr(length + 1));
-    return -1;
-}
-
-struct MemoryGrowth {
-    int64_t peak = -1;      // the resident peak during load and draw
-    int64_t afterward = -1; // resident with the loaded, drawn picture alive
-};
-
-// In a forked child, so that nothing earlier in this process hides the peak:
-// resets the peak, loads and draws, and reports the growth in bytes.
-MemoryGrowth MemoryGrowthOfLoadAndDraw(const std::string& path)
-{
-    MemoryGrowth growth;
-    int channel[2];
-    if (pipe(channel) != 0)
-        return growth;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        std::ofstream("/proc/self/clear_refs") << "5"; // the peak becomes the current size
-        const int64_t before = StatusKiB("VmRSS:");
-        {
-            auto picture = JpegPicture(ReadFile(path));
-            benchmark::DoNotOptimize(picture->Whole().constBits());
-            growth.afterward = (StatusKiB("VmRSS:") - before) * 1024;
-            growth.peak = (StatusKiB("VmHWM:") - before) * 1024;
-        }
-        const ssize_t written = write(channel[1], &growth, sizeof growth);
-        _exit(written == sizeof growth ? 0 : 1);
-    }
-    close(channel[1]);
-    if (read(channel[0], &growth, sizeof growth) != sizeof growth)
-        growth = MemoryGrowth();
-    close(channel[0]);
-    waitpid(child, nullptr, 0);
-    return growth;
+    return MemoryGrowthOf([&path] {
+        std::shared_ptr<TPicture> picture = JpegPicture(ReadFile(path));
+        benchmark::DoNotOptimize(picture->Whole().constBits());
+        return std::shared_ptr<void>(picture);
+    });
 }
 
 void BM_PeakMemory(benchmark::State& state)
 {
     const std::string& path = Files().Path(state.range(0));
-    MemoryGrowth growth;
+    TMemoryGrowth growth;
     for (auto _ : state)
         growth = MemoryGrowthOfLoadAndDraw(path);
     const int64_t compressed = QFile(QString::fromStdString(path)).size();
