@@ -7,6 +7,7 @@
 
 #include "fuzz_files.h"
 #include "picture_errors.h"
+#include "picture_file.h"
 
 TFuzzPicture FuzzPicture(uint8_t selector, std::initializer_list<TPictureKind> kinds)
 {
@@ -33,6 +34,21 @@ void Require(bool kept, const char* promise)
         return;
     std::fprintf(stderr, "broken promise: %s\n", promise);
     std::abort();
+}
+
+std::unique_ptr<TPicture> LoadFuzzPhoto(const uint8_t* data, size_t size, std::initializer_list<TPictureKind> kinds)
+{
+    const TFuzzPicture file = FuzzPicture(data[0], kinds);
+    WriteFuzzFile(file.path, data + 1, size - 1);
+    std::unique_ptr<TPicture> picture;
+    try {
+        picture = LoadPictureFile(file.path);
+    } catch (const EInvalidGraphic&) {
+        return nullptr;
+    }
+    Require(picture != nullptr, "a load that does not fail gives a picture");
+    Require(picture->Width() > 0 && picture->Height() > 0, "a photo has pixels both ways");
+    return picture;
 }
 
 TFuzzDraws DrawAsThePreviewThenWhole(TPicture& picture)

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QSize>
 #include <cstdint>
+#include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "picture.h"
@@ -21,6 +23,13 @@ struct TFuzzPicture {
 // selector divided by the count is odd (the extension is compared without
 // regard to case).
 TFuzzPicture FuzzPicture(uint8_t selector, std::initializer_list<TPictureKind> kinds);
+
+// The input after its first byte written as a photo of one of these kinds
+// (FuzzPicture) and loaded as the program loads it: nothing when the program
+// refuses it as no valid picture (EInvalidGraphic), otherwise a photo with
+// pixels both ways, as the program promises. Anything else thrown escapes
+// and aborts. `size` is at least 1.
+std::unique_ptr<TPicture> LoadFuzzPhoto(const uint8_t* data, size_t size, std::initializer_list<TPictureKind> kinds);
 
 // A promise of the program's that the input broke: printed, and the run
 // aborts, which the fuzzer reports.

@@ -14,27 +14,16 @@
 #include <memory>
 
 #include "decode_thread.h"
-#include "fuzz_files.h"
 #include "fuzz_pictures.h"
 #include "heif_image.h"
-#include "picture_errors.h"
-#include "picture_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const TFuzzPicture file = FuzzPicture(data[0], {TPictureKind::Heif, TPictureKind::Avif});
-    WriteFuzzFile(file.path, data + 1, size - 1);
-
-    std::unique_ptr<TPicture> picture;
-    try {
-        picture = LoadPictureFile(file.path);
-    } catch (const EInvalidGraphic&) {
+    const std::unique_ptr<TPicture> picture = LoadFuzzPhoto(data, size, {TPictureKind::Heif, TPictureKind::Avif});
+    if (!picture)
         return 0;
-    } // anything else escapes and aborts
-    Require(picture != nullptr, "a load that does not fail gives a picture");
-    Require(picture->Width() > 0 && picture->Height() > 0, "a photo has pixels both ways");
     Require(picture->Orientation() == TPhotoOrientation::AsStored, "libheif turns the pixels itself");
     const TFuzzDraws draws = DrawAsThePreviewThenWhole(*picture);
     const QImage& kept = *draws.whole;

@@ -13,28 +13,17 @@
 #include <cstdint>
 #include <memory>
 
-#include "fuzz_files.h"
 #include "fuzz_pictures.h"
-#include "picture_errors.h"
-#include "picture_file.h"
 #include "qt_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const TFuzzPicture file =
-        FuzzPicture(data[0], {TPictureKind::Png, TPictureKind::Gif, TPictureKind::WebP, TPictureKind::Tiff});
-    WriteFuzzFile(file.path, data + 1, size - 1);
-
-    std::unique_ptr<TPicture> picture;
-    try {
-        picture = LoadPictureFile(file.path);
-    } catch (const EInvalidGraphic&) {
+    const std::unique_ptr<TPicture> picture =
+        LoadFuzzPhoto(data, size, {TPictureKind::Png, TPictureKind::Gif, TPictureKind::WebP, TPictureKind::Tiff});
+    if (!picture)
         return 0;
-    } // anything else escapes and aborts
-    Require(picture != nullptr, "a load that does not fail gives a picture");
-    Require(picture->Width() > 0 && picture->Height() > 0, "a photo has pixels both ways");
 
     const TFuzzDraws draws = DrawAsThePreviewThenWhole(*picture);
     const QImage& kept = *draws.whole;
