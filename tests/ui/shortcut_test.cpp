@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "controls/event_loop.h"
 #include "controls/shortcut.h"
 #include "jpeg_encode.h"
 #include "window_fixture.h"
@@ -97,19 +96,8 @@ TEST_F(ShortcutTest, CtrlQClosesTheWindowAsItsCloseButtonDoes)
 {
     ShowActive();
     window->openingWidthEdit->Widget()->setFocus();
-    bool stuck = false;
     QTimer::singleShot(0, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier); });
-    // Should the key not end the loop, this does, so that the test fails
-    // instead of hanging.
-    QTimer stop;
-    stop.setSingleShot(true);
-    QObject::connect(&stop, &QTimer::timeout, [&stuck] {
-        stuck = true;
-        EndEventLoop();
-    });
-    stop.start(10000);
-
-    RunEventLoop(*window);
+    const bool stuck = !RunEventLoopToItsEnd();
     EXPECT_FALSE(stuck);
     EXPECT_FALSE(window->Window()->isVisible());
     EXPECT_EQ(window->openingWidthEdit->Text(), "280");

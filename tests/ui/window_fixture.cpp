@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPrinter>
+#include <QTimer>
 
 #include "controls/dialogs.h"
+#include "controls/event_loop.h"
 #include "controls/popup_menu.h"
 
 void WindowTest::SetUp()
@@ -76,6 +78,20 @@ void WindowTest::TearDown()
 }
 
 void WindowTest::StartUp() { window->StartUp(window.get()); }
+
+bool WindowTest::RunEventLoopToItsEnd()
+{
+    bool stuck = false;
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, [&stuck] {
+        stuck = true;
+        EndEventLoop();
+    });
+    stop.start(10000);
+    RunEventLoop(*window);
+    return !stuck;
+}
 
 void WindowTest::ProcessEvents()
 {

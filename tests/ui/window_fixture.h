@@ -29,6 +29,11 @@ protected:
     // settings file unless the test wrote one).
     void StartUp();
 
+    // Runs the window's event loop as the program does: true when it ended on
+    // its own; one that does not end is ended after ten seconds and gives
+    // false, so that the test fails instead of hanging.
+    bool RunEventLoopToItsEnd();
+
     // This test's settings file, in a folder of its own.
     std::string SettingsPath() const;
     void WriteSettings(const std::string& bytes) const;
