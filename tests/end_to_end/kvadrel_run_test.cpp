@@ -3,6 +3,7 @@
 // left to settle in its event loop and then ended the way a session ends it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -186,19 +187,6 @@ TEST_F(KvadrelRun, AKilledProgramLeavesTheFileAsItWas)
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"kvadrel", "Kvadrel.ini"}));
 }
 
-// The processor time, in clock ticks, that a run with this Kvadrel.ini
-// spends until it sits idle in its event loop; -1 when it never does.
-long TicksUntilIdle(const ProgramFolder& folder, const std::string& settings)
-{
-    WriteFileBytes(folder.Settings(), settings);
-    TProgramCopyRun run(folder.Program());
-    if (!run.WaitUntilIdle())
-        return -1;
-    const long ticks = CpuTicks(run.Pid()).value_or(-1);
-    run.Signal(SIGTERM);
-    return run.WaitForEnd() ? ticks : -1;
-}
-
 long ChildTicks()
 {
     rusage usage{};
@@ -210,20 +198,43 @@ long ChildTicks()
     return ticks(usage.ru_utime) + ticks(usage.ru_stime);
 }
 
+// The processor time, in clock ticks, of a run with this Kvadrel.ini: what it
+// spends until it sits idle in its event loop, and what its ending then costs
+// (the settings written, the window torn down, the process's own exit);
+// nullopt when it never settles or never ends.
+struct TRunTicks {
+    long untilIdle;
+    long ending;
+};
+
+std::optional<TRunTicks> TicksOfARun(const ProgramFolder& folder, const std::string& settings)
+{
+    WriteFileBytes(folder.Settings(), settings);
+    const long before = ChildTicks();
+    TProgramCopyRun run(folder.Program());
+    if (!run.WaitUntilIdle())
+        return std::nullopt;
+    const std::optional<long> untilIdle = CpuTicks(run.Pid());
+    run.Signal(SIGTERM);
+    if (!untilIdle || !run.WaitForEnd())
+        return std::nullopt;
+    return TRunTicks{*untilIdle, ChildTicks() - before - *untilIdle};
+}
+
 // A termination signal while the stored photo is decoded ends the decode
 // at once, as the decode asks for requests as it goes: the settings are
-// written, the exit code is 0, and after the signal the program spends a
-// small part of what the rest of the decode would take. The JPEG is a few
-// hundred bytes declaring 65500 x 65500 pixels, which cost libjpeg about a
-// second even at the preview's scale. The HEIC is a grid of tiles of noise
-// coded at the highest quality, over a second's work for libheif, which
-// cannot be asked to stop: its decode is left to run on its own thread, and
-// the program ends without waiting for it.
+// written, the exit code is 0, and after the signal the program spends, on
+// top of the ending any run has, a small part of what the rest of the decode
+// would take. The JPEG is a few hundred bytes declaring 65500 x 65500 pixels,
+// which cost libjpeg about a second even at the preview's scale. The HEIC is a
+// grid of tiles of noise coded at the highest quality, over a second's work
+// for libheif, which cannot be asked to stop: its decode is left to run on its
+// own thread, and the program ends without waiting for it.
 TEST_F(KvadrelRun, ATerminationSignalDuringAPhotosDecodeEndsItAtOnce)
 {
     // An emulator runs libjpeg many times slower: a smaller JPEG still takes
     // it long enough there, and ends within the run's time.
-    const int side = kUnderEmulator ? 16384 : 65500;
+    const int side = kUnderEmulator ? 23168 : 65500;
     const QByteArray jpeg = TinyJpeg(side, side, kTinySubsampled);
     const QByteArray heic = HeifGridFile(HeifPhotoFile(NoiseImage(512, 512), THeifCodec::Hevc, 1, {}, {}, 100), 4,
                                          8, 4096, 2048);
@@ -236,10 +247,15 @@ TEST_F(KvadrelRun, ATerminationSignalDuringAPhotosDecodeEndsItAtOnce)
         const fs::path photo = folder.Settings().parent_path() / p.name;
         WriteFileBytes(photo, std::string(p.bytes.constData(), size_t(p.bytes.size())));
         const std::string settings = "[Foto]\nbilledfil=" + photo.string() + "\n";
-        const long idle = TicksUntilIdle(folder, "");
-        const long decode = TicksUntilIdle(folder, settings) - idle;
-        ASSERT_GE(idle, 0);
+        const std::optional<TRunTicks> bare = TicksOfARun(folder, "");
+        const std::optional<TRunTicks> whole = TicksOfARun(folder, settings);
+        ASSERT_TRUE(bare && whole);
+        const long idle = bare->untilIdle;
+        const long decode = whole->untilIdle - idle;
         ASSERT_GE(decode, sysconf(_SC_CLK_TCK) / 4) << "a decode too short to be cut short";
+        // An ending costs what it costs with or without a photo, and more
+        // than a little in a sanitized build or under an emulator.
+        const long ending = std::max(bare->ending, whole->ending);
 
         WriteFileBytes(folder.Settings(), settings);
         const long before = ChildTicks();
@@ -256,8 +272,9 @@ TEST_F(KvadrelRun, ATerminationSignalDuringAPhotosDecodeEndsItAtOnce)
         const long total = ChildTicks() - before;
         EXPECT_TRUE(ExitedWithCode(status, 0)) << DescribeStatus(status) << "\n" << run.Output();
         EXPECT_NE(ReadFileBytes(folder.Settings()).find("[Pap]"), std::string::npos);
-        EXPECT_LT(total - atSignal, decode / 4) << "ticks: start-up " << idle << ", decode " << decode
-                                                << ", at the signal " << atSignal << ", in all " << total;
+        EXPECT_LT(total - atSignal - ending, decode / 4)
+            << "ticks: start-up " << idle << ", decode " << decode << ", ending " << ending << ", at the signal "
+            << atSignal << ", in all " << total;
         EXPECT_EQ(run.Output().find("Application Error"), std::string::npos) << run.Output();
     }
 }
