@@ -178,6 +178,10 @@ TForm::TForm(const QString& caption) : window_(std::make_unique<TFormWindow>(*th
     client_ = new ClientArea(scrollArea_);
     client_->setBackgroundRole(QPalette::Window);
     client_->setAutoFillBackground(true);
+    // The controls sit at fixed places from the top left: as the client
+    // grows or shrinks with the mat, only what it newly shows is painted,
+    // not every control again.
+    client_->setAttribute(Qt::WA_StaticContents);
     scrollArea_->setWidget(client_);
 
     auto* layout = new QVBoxLayout(window_.get());

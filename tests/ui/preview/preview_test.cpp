@@ -1,10 +1,12 @@
 // The preview as it appears on screen: the mat, the opening cut into it and
 // the photo inside the opening's bevel, checked by the widgets' places and by
 // the pixels of the visible client area.
+#include <QApplication>
 #include <QFile>
 #include <QPainter>
 #include <QPalette>
 #include <QSet>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -392,6 +394,34 @@ TEST_F(PreviewTest, ScrollBarsAndTheUsageText)
     const QImage ownLook = memo->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect overlap = (memoRect & Mat()).adjusted(3, 3, -3, -3);  // inside the memo's frame
     EXPECT_EQ(shot.copy(overlap), ownLook.copy(overlap.translated(-memoRect.topLeft())));
+}
+
+// The window repaints only what a change touches: after the mat grows and
+// shrinks, in place and past the visible area, what the screen holds is what
+// a fresh paint of the whole window gives.
+TEST_F(PreviewTest, TheScreenHoldsAFreshPaintAfterTheMatGrowsAndShrinks)
+{
+    ShowStarted();
+    UseSolidPhoto();
+    // No blinking text cursor, which a fresh paint could catch in its other phase.
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QWidget* top = window->Window();
+    const auto onScreen = [top] {
+        return top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto fresh = [top] { return top->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const char* const sizes[][4] = {{"430", "400", "280", "188"}, {"300", "450", "200", "300"},
+                                    {"500", "300", "480", "100"}, {"800", "900", "300", "300"},
+                                    {"350", "350", "250", "250"}, {"400", "400", "280", "188"}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << "mat " << size[0] << " x " << size[1]);
+        SetSizes(size[0], size[1], size[2], size[3]);
+        ProcessEvents();
+        const QImage shown = onScreen();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown, fresh());
+    }
 }
 
 // A JPEG whose header is sound but whose data is damaged loads with its size;
