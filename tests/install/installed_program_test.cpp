@@ -12,7 +12,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -171,8 +170,8 @@ TEST_F(InstalledProgram, KeepsItsSettingsInTheUsersConfigurationFolder)
 }
 
 // Where the folder cannot be made (a file stands in the way), the write
-// fails as any settings write that fails: the report names the file, and
-// the program ends with 1 once the report's box is closed.
+// fails as any settings write at a termination request that fails: the report
+// on the error output names the file, and the program ends with 1 at once.
 TEST_F(InstalledProgram, AConfigurationFolderThatCannotBeMadeEndsWithTheReport)
 {
     MakeHome(runAs);
@@ -188,22 +187,16 @@ TEST_F(InstalledProgram, AConfigurationFolderThatCannotBeMadeEndsWithTheReport)
     const pid_t pid = Start({program.string()}, ProgramEnvironment(""), "/", pipeEnds[1], runAs);
     close(pipeEnds[1]);
     ASSERT_GT(pid, 0);
-    std::string output;
-    const auto gather = [&] {
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-            output.append(buffer, static_cast<std::size_t>(got));
-        return output.find("Unable to write to") != std::string::npos;
-    };
     WaitUntilIdle(pid, std::chrono::seconds(30), [] { return false; });
     kill(pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!gather() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    kill(pid, SIGTERM);  // closes the report's box
+    // A second signal would race the program's own end: once it has given the
+    // signals back, SIGTERM ends it as it would any program.
     const std::optional<int> status = WaitForEnd(pid, std::chrono::seconds(30));
-    gather();
+    std::string output;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<std::size_t>(got));
     close(pipeEnds[0]);
 
     EXPECT_NE(output.find("Unable to write to " + (inTheWay / "kvadrel" / "Kvadrel.ini").string() + "."),
