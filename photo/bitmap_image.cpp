@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bitmap_rows.h"
+#include "colour_table.h"
 #include "little_endian.h"
 #include "picture_errors.h"
 
@@ -154,6 +155,7 @@ TDecodedPixels TBitmapImage::Decode(const QByteArray& bytes, QSize, TDecodeStop&
 {
     TDecodedPixels decoded;
     decoded.image = DecodedBitmap(bytes);
+    FillOutColourTable(decoded.image);
     decoded.largest = true;
     return decoded;
 }

@@ -1,5 +1,6 @@
 #include "icon_image.h"
 
+#include "colour_table.h"
 #include "little_endian.h"
 #include "picture_errors.h"
 
@@ -30,5 +31,6 @@ TDecodedPixels TIconImage::Decode(const QByteArray& bytes, QSize, TDecodeStop&) 
         decoded.image = QImage(kStandardSize, kStandardSize, QImage::Format_ARGB32_Premultiplied);
         decoded.image.fill(Qt::transparent);
     }
+    FillOutColourTable(decoded.image);
     return decoded;
 }

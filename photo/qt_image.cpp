@@ -10,6 +10,7 @@
 
 #include "bitmap_rows.h"
 #include "colour_profile.h"
+#include "colour_table.h"
 #include "decode_failure.h"
 #include "gif_canvas.h"
 #include "photo_scaler.h"
@@ -220,6 +221,7 @@ TDecodedPixels TQtImage::Decode(const QByteArray& bytes, QSize, TDecodeStop& sto
             if (image.isNull())
                 return DecodeFailure(TooLarge(format_, width_, height_));
         }
+        FillOutColourTable(image);
         TDecodedPixels decoded;
         decoded.image = std::move(image);
         decoded.largest = true;

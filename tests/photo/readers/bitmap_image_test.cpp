@@ -1,4 +1,6 @@
 #include <cstdlib>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "bitmap_image.h"
@@ -46,6 +48,37 @@ TEST(BitmapImage, DecodesEachHeaderAndPixelFormatRightSideUp)
         ASSERT_EQ(pixels.size(), QSize(c.width, c.height));
         EXPECT_TRUE(NearColour(pixels.pixel(c.first), c.firstColour));
         EXPECT_TRUE(NearColour(pixels.pixel(c.second), c.secondColour));
+    }
+}
+
+// Pixels that index past a short palette are black, in the bitmap and on
+// screen alike: the colour table covers every index the depth allows, so
+// that neither Qt's scaler nor its painter reads past its end.
+TEST(BitmapImage, PixelsPastThePaletteAreBlack)
+{
+    const QRgb black = qRgb(0, 0, 0), yellow = qRgb(255, 255, 0);
+    const struct {
+        const char* fixture;
+        std::vector<std::pair<QPoint, QRgb>> pixels;
+    } cases[] = {
+        {"past_palette_8.bmp", {{{1, 0}, yellow}, {{0, 0}, black}, {{2, 0}, black}, {{3, 1}, black}}},
+        {"past_palette_rle_8.bmp", {{{1, 0}, yellow}, {{2, 0}, black}, {{0, 1}, black}, {{2, 1}, black}}},
+        {"past_palette_1.bmp", {{{0, 0}, yellow}, {{3, 0}, yellow}, {{4, 0}, black}, {{7, 0}, black}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        auto bitmap = Picture<TBitmapImage>(ReadFixture(c.fixture));
+        const QImage& pixels = bitmap->Whole();
+        ASSERT_FALSE(pixels.isNull());
+        EXPECT_EQ(pixels.colorCount(), 1 << pixels.depth());
+        for (const auto& [at, colour] : c.pixels)
+            EXPECT_EQ(pixels.pixel(at), colour) << at.x() << "," << at.y();
+        // Forty screen pixels a bitmap pixel: each one's middle keeps its colour.
+        const QSize shown = pixels.size() * 40;
+        const QImage& preview = bitmap->Shown(shown, 1.0);
+        ASSERT_EQ(preview.size(), shown);
+        for (const auto& [at, colour] : c.pixels)
+            EXPECT_TRUE(NearColour(preview.pixel(at * 40 + QPoint(20, 20)), colour)) << at.x() << "," << at.y();
     }
 }
 
