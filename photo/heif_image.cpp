@@ -63,7 +63,7 @@ Context ReadContext(const QByteArray& bytes, heif_error& error)
         throw std::bad_alloc();
     Heif().context_set_maximum_image_size_limit(context.get(), kMaxHeifSide);
     error = Heif().context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()),
-                                                       nullptr);
+                                                         nullptr);
     return context;
 }
 
@@ -92,15 +92,15 @@ TDecodedPixels DecodePixels(const QByteArray& bytes, uint32_t thumbnail, const s
     if (!handle)
         return DecodeFailure(kind + " image is not valid");
 
-    std::unique_ptr<heif_decoding_options, void (*)(heif_decoding_options*)> options(Heif().decoding_options_alloc(),
-                                                                                       Heif().decoding_options_free);
+    std::unique_ptr<heif_decoding_options, void (*)(heif_decoding_options*)> options(
+        Heif().decoding_options_alloc(), Heif().decoding_options_free);
     if (!options)
         return DecodeFailure(tooLarge);
     // 10- and 12-bit photos come as 8-bit RGB, as every other photo does.
     options->convert_hdr_to_8bit = 1;
     heif_image* decoded = nullptr;
     const heif_error error = Heif().decode_image(handle.get(), &decoded, heif_colorspace_RGB,
-                                               heif_chroma_interleaved_RGB, options.get());
+                                                 heif_chroma_interleaved_RGB, options.get());
     if (error.code != heif_error_Ok || decoded == nullptr) {
         if (decoded != nullptr)
             Heif().image_release(decoded);
@@ -193,7 +193,8 @@ std::unique_ptr<THeifImage> THeifImage::FromBytes(const QByteArray& bytes, const
         throw EInvalidGraphic(notValid);
 
     // Turned as the file's own boxes say, as the decoded pixels will be.
-    const int width = Heif().image_handle_get_width(handle.get()), height = Heif().image_handle_get_height(handle.get());
+    const int width = Heif().image_handle_get_width(handle.get());
+    const int height = Heif().image_handle_get_height(handle.get());
     if (width <= 0 || height <= 0)
         throw EInvalidGraphic(notValid);
     image->width_ = width;
